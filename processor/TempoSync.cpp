@@ -1,35 +1,11 @@
 #include "processor/PluginProcessor.h"
+#include "processor/Subdivisions.h"
 
 #include <cfloat>
 #include <cmath>
 
 namespace
 {
-// Note lengths in beats, by subdivision code. Code 0 (a quarter) and any code
-// without an entry count one beat.
-constexpr std::array<double, 15> beatsPerSubdivision {
-    1.0,           // 0 quarter
-    0.5,           // 1 eighth
-    0.25,          // 2 sixteenth
-    2.0,           // 3 half
-    4.0,           // 4 whole
-    1.5,           // 5 dotted quarter
-    0.75,          // 6 dotted eighth
-    0.375,         // 7 dotted sixteenth
-    3.0,           // 8 dotted half
-    6.0,           // 9 dotted whole
-    2.0 / 3.0,     // 10 quarter triplet
-    1.0 / 3.0,     // 11 eighth triplet
-    1.0 / 6.0,     // 12 sixteenth triplet
-    4.0 / 3.0,     // 13 half triplet
-    8.0 / 3.0,     // 14 whole triplet
-};
-
-double subdivisionBeats (int code) noexcept
-{
-    return code >= 0 && code < (int) beatsPerSubdivision.size() ? beatsPerSubdivision[(size_t) code] : 1.0;
-}
-
 // Equal within one single-precision epsilon of the larger magnitude, or the
 // smallest normal float; non-finite values only compare equal exactly.
 bool nearlyEqual (float a, float b) noexcept

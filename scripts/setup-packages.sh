@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   juce-modules-source
   libgtest-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core fonts-roboto-unhinted xvfb xauth
 )
 missing=()
 for p in "${packages[@]}"; do

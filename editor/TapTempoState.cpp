@@ -1,0 +1,57 @@
+#include "editor/TapTempoState.h"
+
+TapTempoState::TapTempoState (Clock::time_point now) noexcept : lastTap (now) {}
+
+long long TapTempoState::millisecondsOf (Clock::time_point time) noexcept
+{
+    return (long long) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count() / 1000000;
+}
+
+std::optional<float> TapTempoState::tap (Clock::time_point now, double beats) noexcept
+{
+    const auto elapsed = (float) (std::chrono::duration_cast<std::chrono::nanoseconds> (now - lastTap).count() / 1000000);
+
+    if (elapsed > maxIntervalMs)
+    {
+        tapCount = 0;
+        lastTap = now;
+        return std::nullopt;
+    }
+
+    if (elapsed < minIntervalMs)
+        return std::nullopt;
+
+    for (int i = maxIntervals - 1; i > 0; --i)
+        intervals[i] = intervals[i - 1];
+    intervals[0] = elapsed;
+
+    if (tapCount < maxIntervals)
+        ++tapCount;
+
+    float sum = 0.0f;
+    for (int i = 0; i < tapCount; ++i)
+        sum += intervals[i];
+    averageMs = sum / (float) tapCount;
+    lastTap = now;
+
+    return (float) ((double) averageMs * beats);
+}
+
+void TapTempoState::alignLed (Clock::time_point now, float delayMs) noexcept
+{
+    const auto period = (int) delayMs;
+    if (period > 0)
+        ledPhaseMs = (int) (millisecondsOf (now) % period);
+}
+
+float TapTempoState::ledLevel (Clock::time_point now, float delayMs) const noexcept
+{
+    const auto period = (int) delayMs;
+    if (period < 100)
+        return 1.0f;
+
+    auto phase = (millisecondsOf (now) - ledPhaseMs) % period;
+    if (phase < 0)
+        phase += period;
+    return phase < 50 ? 1.0f : 0.0f;
+}

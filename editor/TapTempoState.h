@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+// Tap tempo: the interval between taps, averaged over the last five, sets the
+// delay time; the tempo LED blinks in that time. Time is handed in, so the
+// editor passes its clock and tests pass their own.
+class TapTempoState
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit TapTempoState (Clock::time_point now) noexcept;
+
+    // Counts a tap at `now`. Returns the new delay time in ms (the average
+    // interval times `beats`, the note length of the current subdivision)
+    // when the tap completed an interval; nothing when it started a new
+    // sequence or came too soon after the last one.
+    std::optional<float> tap (Clock::time_point now, double beats) noexcept;
+
+    // Makes the LED's period start at `now`, the moment of a tap.
+    void alignLed (Clock::time_point now, float delayMs) noexcept;
+
+    // 1 while the LED is lit: always for delays under 100 ms, else for the
+    // first 50 ms of every delay period counted from the last tap.
+    float ledLevel (Clock::time_point now, float delayMs) const noexcept;
+
+    int getTapCount() const noexcept { return tapCount; }
+    float getAverageMs() const noexcept { return averageMs; }
+
+    static constexpr float minIntervalMs = 32.0f;  // shorter intervals are ignored
+    static constexpr float maxIntervalMs = 2000.0f; // a longer one restarts the count
+    static constexpr int maxIntervals = 5;
+
+private:
+    static long long millisecondsOf (Clock::time_point time) noexcept;
+
+    Clock::time_point lastTap;
+    int tapCount = 0;
+    float intervals[maxIntervals] {};
+    float averageMs = 0.0f;
+    int ledPhaseMs = 0;
+};

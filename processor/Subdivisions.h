@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+
+// Note lengths in beats (quarter notes at the host's tempo), by subdivision
+// code, the value of the "subdivision" parameter. Tempo sync and tap tempo
+// both turn a beat length into a delay time with it.
+inline constexpr std::array<double, 15> beatsPerSubdivision {
+    1.0,           // 0 quarter
+    0.5,           // 1 eighth
+    0.25,          // 2 sixteenth
+    2.0,           // 3 half
+    4.0,           // 4 whole
+    1.5,           // 5 dotted quarter
+    0.75,          // 6 dotted eighth
+    0.375,         // 7 dotted sixteenth
+    3.0,           // 8 dotted half
+    6.0,           // 9 dotted whole
+    2.0 / 3.0,     // 10 quarter triplet
+    1.0 / 3.0,     // 11 eighth triplet
+    1.0 / 6.0,     // 12 sixteenth triplet
+    4.0 / 3.0,     // 13 half triplet
+    8.0 / 3.0,     // 14 whole triplet
+};
+
+// Code 0 (a quarter) and any code without an entry count one beat.
+inline constexpr double subdivisionBeats (int code) noexcept
+{
+    return code >= 0 && code < (int) beatsPerSubdivision.size() ? beatsPerSubdivision[(size_t) code] : 1.0;
+}
