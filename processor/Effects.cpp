@@ -1,7 +1,10 @@
 #include "processor/Effects.h"
 
 #include "effects/models/AnalogDelay.h"
+#include "effects/models/BbdAnalogDelay.h"
 #include "effects/models/DigitalDelay.h"
+#include "effects/models/WardenDelay.h"
+#include "effects/models/WetAnalogDelay.h"
 
 const std::array<const char*, 11> effectDisplayNames { {
     "Analog", "Wet Analog", "BBD Analog", "Jet Analog", "The Warden", "Ribbon Drift",
@@ -25,6 +28,9 @@ struct ModelEntry
 // The models that exist; every other number leaves the slots empty.
 constexpr ModelEntry registry[] {
     { Processor::analog, make<AnalogDelay> },
+    { Processor::wetAnalog, make<WetAnalogDelay> },
+    { Processor::bbdAnalog, make<BbdAnalogDelay> },
+    { Processor::warden, make<WardenDelay> },
     { Processor::digital, make<DigitalDelay> },
 };
 } // namespace

@@ -1,0 +1,95 @@
+#include "effects/models/WardenDelay.h"
+
+#include <cmath>
+
+namespace
+{
+ModelConstants wardenConstants()
+{
+    ModelConstants c;
+    c.feedbackScale = 0.8;
+    c.maxModDepthMs = 5.0;
+    c.minDelayMs = 5.0;
+    c.maxDelayMs = 2000.0;
+    c.wetTrim = 1.0865006738325458; // about +0.72 dB make-up of the wet path
+    return c;
+}
+} // namespace
+
+// The modulation is the shared tape transport as constructed: drift 0.24 Hz,
+// vibrato at the modulation rate (4 Hz until set), a bump every 1/0.17 s.
+WardenDelay::WardenDelay() : AudioEffect (wardenConstants()) {}
+
+double WardenDelay::toneHzFor (double tone) noexcept
+{
+    const double taper = 0.449;
+    return 893.0 + 782.0 * ((std::pow (taper, tone) - 1.0) / (taper - 1.0));
+}
+
+void WardenDelay::prepareModel()
+{
+    for (auto* filter : { &writeHighPass, &writeLowPass, &wetHighPass, &outputHighPass, &toneLowPass })
+        filter->prepare (sampleRate);
+
+    line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
+    modulation.prepare (sampleRate);
+}
+
+void WardenDelay::resetModel()
+{
+    for (auto* filter : { &writeHighPass, &writeLowPass, &wetHighPass, &outputHighPass, &toneLowPass })
+        filter->reset();
+
+    line.reset();
+    modulation.reset();
+}
+
+void WardenDelay::releaseModel()
+{
+    line.release();
+}
+
+void WardenDelay::onParam (int index, double value)
+{
+    switch (index)
+    {
+        case ParamIndex::tone:     toneLowPass.setFrequency (toneHzFor (value)); break;
+        case ParamIndex::modRate:  modulation.setRate (value); break;
+        case ParamIndex::lfoPhase: modulation.setPhase (value); break;
+        default:                   break;
+    }
+}
+
+void WardenDelay::processModel (double* samples, int numSamples)
+{
+    reverseBlock (samples, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = samples[i];
+        const double delay = loopDelayMs();
+        const double m = modulation.getLFO (lfoPhaseOffset);
+        const double read = line.read (msToSamples (m * modDepthMs.current + delay));
+        modulation.advance();
+
+        double v = clipper.process (reverseOn ? read + x : read);
+        v = swellStage (v);
+        v = wetHighPass.process (v);
+        const double wet = toneLowPass.process (v);
+
+        // Near full feedback the tone low-pass's resonance lifts the loop gain
+        // above one; the clipper then holds the repeats at a steady level.
+        double f = feedback.current * wet;
+        if (! reverseOn)
+            f += x;
+        f = writeHighPass.process (f);
+        line.write (writeLowPass.process (f));
+        glideDelay();
+
+        samples[i] = wet;
+        feedback.step();
+        modDepthMs.step();
+    }
+
+    outputHighPass.process (samples, numSamples);
+}

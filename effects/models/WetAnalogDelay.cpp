@@ -1,0 +1,102 @@
+#include "effects/models/WetAnalogDelay.h"
+
+namespace
+{
+ModelConstants wetAnalogConstants()
+{
+    ModelConstants c;
+    c.feedbackScale = 0.55;
+    c.maxModDepthMs = 5.0;
+    c.minDelayMs = 5.0;
+    c.maxDelayMs = 2000.0;
+    c.wetTrim = 1.059253725177289; // +0.5 dB make-up of the wet path
+    return c;
+}
+} // namespace
+
+// The modulation is the shared tape transport as constructed: drift 0.24 Hz,
+// vibrato at the modulation rate (4 Hz until set), a bump every 1/0.17 s.
+WetAnalogDelay::WetAnalogDelay() : AudioEffect (wetAnalogConstants()) {}
+
+void WetAnalogDelay::prepareModel()
+{
+    for (auto* filter : { &dcBlockA, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB, &wetLowPass, &reconA, &reconB,
+                          &reconC, &wetHighPass, &deEmphasis, &toneShelf })
+        filter->prepare (sampleRate);
+
+    clock.prepare (sampleRate);
+    line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
+    modulation.prepare (sampleRate);
+}
+
+void WetAnalogDelay::resetModel()
+{
+    for (auto* filter : { &dcBlockA, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB, &wetLowPass, &reconA, &reconB,
+                          &reconC, &wetHighPass, &deEmphasis, &toneShelf })
+        filter->reset();
+
+    clock.reset();
+    line.reset();
+    modulation.reset();
+}
+
+void WetAnalogDelay::releaseModel()
+{
+    line.release();
+}
+
+void WetAnalogDelay::onParam (int index, double value)
+{
+    switch (index)
+    {
+        case ParamIndex::tone:     toneRule.apply (toneShelf, value); break;
+        case ParamIndex::modRate:  modulation.setRate (value); break;
+        case ParamIndex::lfoPhase: modulation.setPhase (value); break;
+        default:                   break;
+    }
+}
+
+void WetAnalogDelay::processModel (double* samples, int numSamples)
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = emphasis.process (inputLowPass.process (dcBlockA.process (samples[i])));
+
+    reverseBlock (samples, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = samples[i];
+        const double delay = loopDelayMs();
+        const double m = modulation.getLFO (lfoPhaseOffset);
+        const double read = line.read (msToSamples (m * modDepthMs.current + delay));
+        modulation.advance();
+
+        double v = clock.process (reverseOn ? read + x : read);
+        v = swellStage (v);
+        v = wetLowPass.process (v);
+        v = reconA.process (v);
+        v = reconB.process (v);
+        v = reconC.process (v);
+        const double wet = wetHighPass.process (v);
+
+        double f = feedback.current * wet;
+        if (! reverseOn)
+            f += x;
+        f = antiAliasA.process (f);
+        f = antiAliasB.process (f);
+        // Near full feedback the resonant reconstruction low-passes lift the
+        // loop gain above one around 1.3 kHz; the limiter holds what the line
+        // stores below +18 dBFS and leaves anything up to +12 dBFS untouched.
+        line.write (limiter.process (f));
+
+        if (glideDelay())
+            clock.setClock (clockHzForDelay (delayMs.current));
+
+        samples[i] = wet;
+        feedback.step();
+        modDepthMs.step();
+    }
+
+    deEmphasis.process (samples, numSamples);
+    toneShelf.process (samples, numSamples);
+}
