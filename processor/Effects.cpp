@@ -3,6 +3,8 @@
 #include "effects/models/AnalogDelay.h"
 #include "effects/models/BbdAnalogDelay.h"
 #include "effects/models/DigitalDelay.h"
+#include "effects/models/JetAnalogDelay.h"
+#include "effects/models/ModDigitalDelay.h"
 #include "effects/models/WardenDelay.h"
 #include "effects/models/WetAnalogDelay.h"
 
@@ -30,7 +32,9 @@ constexpr ModelEntry registry[] {
     { Processor::analog, make<AnalogDelay> },
     { Processor::wetAnalog, make<WetAnalogDelay> },
     { Processor::bbdAnalog, make<BbdAnalogDelay> },
+    { Processor::jetAnalog, make<JetAnalogDelay> },
     { Processor::warden, make<WardenDelay> },
+    { Processor::modDigital, make<ModDigitalDelay> },
     { Processor::digital, make<DigitalDelay> },
 };
 } // namespace

@@ -1,0 +1,86 @@
+#include "effects/models/JetAnalogDelay.h"
+
+namespace
+{
+ModelConstants jetAnalogConstants()
+{
+    ModelConstants c;
+    c.feedbackScale = 0.65;
+    c.maxModDepthMs = 2.28; // the flanger sweeps 2.28 ms either side of its centre at full depth
+    c.minDelayMs = 2.28;
+    c.maxDelayMs = 2000.0;
+    c.wetTrim = 0.933254300796991; // −0.6 dB
+    return c;
+}
+} // namespace
+
+JetAnalogDelay::JetAnalogDelay() : AudioEffect (jetAnalogConstants()) {}
+
+void JetAnalogDelay::prepareModel()
+{
+    for (auto* filter : { &dcBlockA, &dcBlockB, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB,
+                          &wetLowPass, &reconA, &reconB, &deEmphasis, &toneShelf })
+        filter->prepare (sampleRate);
+
+    // The main line is never modulated, so it needs no headroom beyond the longest delay.
+    line.allocate (constants.maxDelayMs, sampleRate);
+    flanger.prepare (sampleRate);
+}
+
+void JetAnalogDelay::resetModel()
+{
+    for (auto* filter : { &dcBlockA, &dcBlockB, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB,
+                          &wetLowPass, &reconA, &reconB, &deEmphasis, &toneShelf })
+        filter->reset();
+
+    line.reset();
+    flanger.reset();
+}
+
+void JetAnalogDelay::releaseModel()
+{
+    line.release();
+    flanger.release();
+}
+
+void JetAnalogDelay::onParam (int index, double value)
+{
+    if (index == ParamIndex::tone)
+        toneRule.apply (toneShelf, value);
+    flanger.setParam (index, value);
+}
+
+void JetAnalogDelay::processModel (double* samples, int numSamples)
+{
+    for (auto* filter : { &dcBlockA, &dcBlockB, &inputLowPass, &emphasis })
+        filter->process (samples, numSamples);
+
+    reverseBlock (samples, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = samples[i];
+        const double read = line.read (msToSamples (loopDelayMs()));
+
+        double v = reverseOn ? read + x : read;
+        v = swellStage (v);
+        const double wet = reconB.process (reconA.process (wetLowPass.process (v)));
+
+        double f = feedback.current * wet;
+        if (! reverseOn)
+            f += x;
+        f = antiAliasB.process (antiAliasA.process (f));
+        // Near full feedback the loop gains above one around 1.7 kHz; the
+        // limiter holds what the line stores below +18 dBFS and leaves
+        // anything up to +12 dBFS untouched.
+        line.write (limiter.process (f));
+        glideDelay();
+
+        samples[i] = flanger.process (wet, modDepthMs.current, lfoPhaseOffset);
+        feedback.step();
+        modDepthMs.step();
+    }
+
+    deEmphasis.process (samples, numSamples);
+    toneShelf.process (samples, numSamples);
+}

@@ -1,0 +1,79 @@
+#include "effects/models/ModDigitalDelay.h"
+
+namespace
+{
+ModelConstants modDigitalConstants()
+{
+    ModelConstants c;
+    c.feedbackScale = 1.0;
+    c.maxModDepthMs = 2.28; // the flanger sweeps 2.28 ms either side of its centre at full depth
+    c.minDelayMs = 2.28;
+    c.maxDelayMs = 2000.0;
+    c.wetTrim = 0.7244359600749901; // −2.8 dB
+    return c;
+}
+} // namespace
+
+ModDigitalDelay::ModDigitalDelay() : AudioEffect (modDigitalConstants()) {}
+
+void ModDigitalDelay::prepareModel()
+{
+    for (auto* filter : { &inputHighPass, &inputLowPass, &toneShelf })
+        filter->prepare (sampleRate);
+
+    line.allocate (constants.maxDelayMs, sampleRate);
+    flanger.prepare (sampleRate);
+}
+
+void ModDigitalDelay::resetModel()
+{
+    for (auto* filter : { &inputHighPass, &inputLowPass, &toneShelf })
+        filter->reset();
+
+    line.reset();
+    flanger.reset();
+}
+
+void ModDigitalDelay::releaseModel()
+{
+    line.release();
+    flanger.release();
+}
+
+void ModDigitalDelay::onParam (int index, double value)
+{
+    if (index == ParamIndex::tone)
+        toneRule.apply (toneShelf, value);
+    flanger.setParam (index, value);
+}
+
+void ModDigitalDelay::processModel (double* samples, int numSamples)
+{
+    inputHighPass.process (samples, numSamples);
+    inputLowPass.process (samples, numSamples);
+    reverseBlock (samples, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = samples[i];
+        double o = line.read (msToSamples (loopDelayMs()));
+        if (reverseOn)
+            o += x;
+        o = swellStage (o);
+
+        double f = feedback.current * o;
+        if (! reverseOn)
+            f += x;
+        // At full feedback the loop gain is exactly one, so a continuous input
+        // piles up without end; the limiter holds what the line stores below
+        // +18 dBFS and leaves every normal level bit for bit.
+        line.write (limiter.process (f));
+        glideDelay();
+
+        samples[i] = flanger.process (o, modDepthMs.current, lfoPhaseOffset);
+        feedback.step();
+        modDepthMs.step();
+    }
+
+    toneShelf.process (samples, numSamples);
+}

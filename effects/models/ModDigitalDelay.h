@@ -1,0 +1,34 @@
+#pragma once
+
+#include "effects/AudioEffect.h"
+#include "effects/ToneShelf.h"
+#include "effects/blocks/Biquad.h"
+#include "effects/blocks/DelayLine.h"
+#include "effects/blocks/Flanger.h"
+#include "effects/blocks/LoopLimiter.h"
+
+// "Mod Digital": a clean digital delay whose repeats pass, on their way out,
+// through a flanger that subtracts its swept tap and regenerates it inverted.
+// The loop carries the unflanged signal, so the flanger colours each repeat
+// once and never changes how fast the repeats decay.
+class ModDigitalDelay final : public AudioEffect
+{
+public:
+    ModDigitalDelay();
+
+private:
+    void prepareModel() override;
+    void resetModel() override;
+    void releaseModel() override;
+    void processModel (double* samples, int numSamples) override;
+    void onParam (int index, double value) override;
+
+    static constexpr ToneShelfRule toneRule { 1500.0, 2200.0 };
+
+    Biquad inputHighPass { Biquad::firstOrderHighPass, 20.0 };
+    Biquad inputLowPass { Biquad::firstOrderLowPass, 20000.0 };
+    Biquad toneShelf = toneRule.makeShelf();
+    DelayLine line;
+    LoopLimiter limiter;
+    Flanger flanger { -1.0, 0.9 };
+};
