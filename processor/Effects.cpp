@@ -5,6 +5,8 @@
 #include "effects/models/DigitalDelay.h"
 #include "effects/models/JetAnalogDelay.h"
 #include "effects/models/ModDigitalDelay.h"
+#include "effects/models/MultiheadTapeDelay.h"
+#include "effects/models/NimbusDelay.h"
 #include "effects/models/WardenDelay.h"
 #include "effects/models/WetAnalogDelay.h"
 
@@ -34,7 +36,9 @@ constexpr ModelEntry registry[] {
     { Processor::bbdAnalog, make<BbdAnalogDelay> },
     { Processor::jetAnalog, make<JetAnalogDelay> },
     { Processor::warden, make<WardenDelay> },
+    { Processor::nimbus, make<NimbusDelay> },
     { Processor::modDigital, make<ModDigitalDelay> },
+    { Processor::multiheadTape, make<MultiheadTapeDelay> },
     { Processor::digital, make<DigitalDelay> },
 };
 } // namespace

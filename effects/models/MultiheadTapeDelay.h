@@ -1,0 +1,48 @@
+#pragma once
+
+#include "effects/AudioEffect.h"
+#include "effects/ToneShelf.h"
+#include "effects/blocks/Biquad.h"
+#include "effects/blocks/DelayLine.h"
+#include "effects/blocks/ModulatedRecordLine.h"
+
+// "Multihead Tape": a tape echo with one record head and four playback heads
+// at a quarter, a half, three quarters and the whole of the delay time. The
+// mode is a four-bit mask of the heads that sound (bit 0 the quarter head, up
+// to bit 3 the full head). The heads' sum is saturated by an error-function
+// curve and band-limited; that is heard and fed back, the feedback divided by
+// the number of heads on so the loop gain stays that of one head. What is
+// recorded passes the tape transport's wow and flutter on its way to the tape.
+class MultiheadTapeDelay final : public AudioEffect
+{
+public:
+    MultiheadTapeDelay();
+
+private:
+    void prepareModel() override;
+    void resetModel() override;
+    void releaseModel() override;
+    void processModel (double* samples, int numSamples) override;
+    void onParam (int index, double value) override;
+    void setHeadMode (int mask) noexcept;
+
+    static constexpr ToneShelfRule toneRule { 1200.0, 2200.0 };
+
+    // Playback heads in the order they are summed: position as a fraction of
+    // the delay time, and the mode bit that switches the head on.
+    struct Head
+    {
+        double ratio;
+        int bit;
+    };
+    static constexpr Head heads[] { { 1.0, 8 }, { 0.75, 4 }, { 0.5, 2 }, { 0.25, 1 } };
+
+    Biquad loopHighPass { Biquad::firstOrderHighPass, 180.0 };
+    Biquad loopLowPass { Biquad::firstOrderLowPass, 2700.0 };
+    Biquad toneShelf = toneRule.makeShelf();
+    DelayLine line;
+    ModulatedRecordLine recorder;
+
+    int headMode = 8;
+    double headGain = 1.0; // feedback share: 1 / number of heads on, 1 with none
+};

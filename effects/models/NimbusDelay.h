@@ -1,0 +1,42 @@
+#pragma once
+
+#include "effects/AudioEffect.h"
+#include "effects/blocks/Biquad.h"
+#include "effects/blocks/DelayLine.h"
+#include "effects/blocks/LoopLimiter.h"
+#include "effects/blocks/ModulatedRecordLine.h"
+
+// "Nimbus Delay": a thin, airy modulated delay. The input is band-limited,
+// shelved and thinned by a 500 Hz high-pass before it enters the loop; one
+// line is read at three taps (the whole delay time, three quarters and two
+// thirds of it), and the mode chooses which taps are heard and which are fed
+// back. What is recorded passes the tape transport's wow and flutter. The tone
+// control sweeps a low-pass below its middle and a high-pass above it, with a
+// make-up gain that keeps the wet level up at both ends.
+class NimbusDelay final : public AudioEffect
+{
+public:
+    NimbusDelay();
+
+private:
+    void prepareModel() override;
+    void resetModel() override;
+    void releaseModel() override;
+    void processModel (double* samples, int numSamples) override;
+    void onParam (int index, double value) override;
+    void setTone (double tone) noexcept;
+
+    Biquad inputHighPass { Biquad::firstOrderHighPass, 68.0 };
+    Biquad inputLowPass { Biquad::firstOrderLowPass, 12877.0 };
+    Biquad inputShelf { Biquad::highShelf, 2887.0, 0.55, -3.2002 };
+    Biquad thinHighPass { Biquad::firstOrderHighPass, 500.0 };
+    Biquad toneHighPass { Biquad::firstOrderHighPass, 100.0 };
+    Biquad toneLowPass { Biquad::firstOrderLowPass, 11820.0 };
+    Biquad outLowPass { Biquad::firstOrderLowPass, 1650.0 };
+    DelayLine line;
+    ModulatedRecordLine recorder;
+    LoopLimiter limiter;
+
+    double toneMakeup = 1.6; // extra wet gain set with the tone
+    int mode = 0;            // 1: tap C heard as well, 2: tap B heard as well, 3: A and B averaged; else A alone
+};
