@@ -11,12 +11,17 @@ export CCACHE_BASEDIR="$here"
 bash scripts/setup-packages.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target Nebulon_VST3 nebulon_render
+cmake --build build --target Nebulon_VST3 Nebulon_LV2 nebulon_render
 
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/Nebulon.vst3"
 cp -R build/Nebulon_artefacts/Release/VST3/Nebulon.vst3 "$HOME/.vst3/"
 echo "Installed $HOME/.vst3/Nebulon.vst3"
+
+mkdir -p "$HOME/.lv2"
+rm -rf "$HOME/.lv2/Nebulon.lv2"
+cp -R build/Nebulon_artefacts/Release/LV2/Nebulon.lv2 "$HOME/.lv2/"
+echo "Installed $HOME/.lv2/Nebulon.lv2"
 
 mkdir -p out
 ./build/tools/nebulon_render docs/demo/plucks.wav out/demo-analog.wav program=1 delayTime=375 feedback=55 mix=45
