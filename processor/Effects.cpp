@@ -3,10 +3,12 @@
 #include "effects/models/AnalogDelay.h"
 #include "effects/models/BbdAnalogDelay.h"
 #include "effects/models/DigitalDelay.h"
+#include "effects/models/EchoSpaceDelay.h"
 #include "effects/models/JetAnalogDelay.h"
 #include "effects/models/ModDigitalDelay.h"
 #include "effects/models/MultiheadTapeDelay.h"
 #include "effects/models/NimbusDelay.h"
+#include "effects/models/RibbonDriftDelay.h"
 #include "effects/models/WardenDelay.h"
 #include "effects/models/WetAnalogDelay.h"
 
@@ -36,8 +38,10 @@ constexpr ModelEntry registry[] {
     { Processor::bbdAnalog, make<BbdAnalogDelay> },
     { Processor::jetAnalog, make<JetAnalogDelay> },
     { Processor::warden, make<WardenDelay> },
+    { Processor::ribbonDrift, make<RibbonDriftDelay> },
     { Processor::nimbus, make<NimbusDelay> },
     { Processor::modDigital, make<ModDigitalDelay> },
+    { Processor::echoSpace, make<EchoSpaceDelay> },
     { Processor::multiheadTape, make<MultiheadTapeDelay> },
     { Processor::digital, make<DigitalDelay> },
 };

@@ -1,0 +1,99 @@
+#include "effects/models/EchoSpaceDelay.h"
+
+namespace
+{
+ModelConstants echoSpaceConstants()
+{
+    ModelConstants c;
+    c.feedbackScale = 0.25;
+    c.maxModDepthMs = 5.0;
+    c.minDelayMs = 5.0;
+    c.maxDelayMs = 2000.0;
+    c.wetTrim = 0.31915378551007617; // −9.92 dB: the record stage is hot
+    return c;
+}
+
+constexpr double recordAttenuation = 0.125892541179417; // −18 dB into the clipper
+} // namespace
+
+// The modulation is the shared tape transport as constructed: wow 0.24 Hz,
+// flutter at the modulation rate (4 Hz until set), a splice bump every 1/0.17 s.
+EchoSpaceDelay::EchoSpaceDelay() : AudioEffect (echoSpaceConstants()) {}
+
+void EchoSpaceDelay::prepareModel()
+{
+    for (auto* filter : { &inputShelfA, &inputShelfB, &recordShelfA, &recordShelfB, &toneShelf })
+        filter->prepare (sampleRate);
+    for (auto* filter : { &levelFollower, &lowCut })
+        filter->prepare (sampleRate);
+
+    line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
+    modulation.prepare (sampleRate);
+}
+
+void EchoSpaceDelay::resetModel()
+{
+    for (auto* filter : { &inputShelfA, &inputShelfB, &recordShelfA, &recordShelfB, &toneShelf })
+        filter->reset();
+    for (auto* filter : { &levelFollower, &lowCut })
+        filter->reset();
+
+    line.reset();
+    modulation.reset();
+}
+
+void EchoSpaceDelay::releaseModel()
+{
+    line.release();
+}
+
+void EchoSpaceDelay::onParam (int index, double value)
+{
+    switch (index)
+    {
+        case ParamIndex::tone:       toneRule.apply (toneShelf, value); break;
+        case ParamIndex::lowCutFreq: lowCut.setFrequency (value * 298.0 + 2.0); break;
+        case ParamIndex::modRate:    modulation.setRate (value); break;
+        case ParamIndex::lfoPhase:   modulation.setPhase (value); break;
+        default:                     break;
+    }
+}
+
+void EchoSpaceDelay::processModel (double* samples, int numSamples)
+{
+    inputShelfA.process (samples, numSamples);
+    inputShelfB.process (samples, numSamples);
+    reverseBlock (samples, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = samples[i];
+        const double delay = loopDelayMs();
+        const double m = modulation.getLFO (lfoPhaseOffset);
+        double wet = line.read (msToSamples (m * modDepthMs.current + delay));
+        modulation.advance();
+
+        if (reverseOn)
+            wet += x;
+        wet = swellStage (wet);
+        if (lowCutOn)
+            wet = lowCut.highPass (wet);
+
+        double f = feedback.current * wet;
+        if (! reverseOn)
+            f += x;
+        f = recordShelfA.process (f);
+        f = recordShelfB.process (f);
+        const double r = f * recordAttenuation;
+
+        const double level = levelFollower.lowPass (r == 0.0 ? silenceLevel : std::abs (r));
+        line.write (recordGain (level) * recordClip (r));
+        glideDelay();
+
+        samples[i] = wet;
+        feedback.step();
+        modDepthMs.step();
+    }
+
+    toneShelf.process (samples, numSamples);
+}

@@ -1,0 +1,105 @@
+#include "effects/models/RibbonDriftDelay.h"
+
+namespace
+{
+ModelConstants ribbonDriftConstants()
+{
+    ModelConstants c;
+    c.feedbackScale = 1.0;
+    c.maxModDepthMs = 5.0;
+    c.minDelayMs = 5.0;
+    c.maxDelayMs = 2000.0;
+    // −4.7 dB, inverted: the playback head inverts too, so the heard echo
+    // keeps the input's polarity.
+    c.wetTrim = -0.5821032177708714;
+    return c;
+}
+
+constexpr double playbackGain = -0.919602197;         // −0.728 dB, inverted
+constexpr double feedbackTrim = 0.3175502799894146;   // −9.96375 dB into the record chain
+} // namespace
+
+// The modulation is the shared tape transport as constructed: wow 0.24 Hz,
+// flutter at the modulation rate (4 Hz until set), a splice bump every 1/0.17 s.
+RibbonDriftDelay::RibbonDriftDelay() : AudioEffect (ribbonDriftConstants()) {}
+
+void RibbonDriftDelay::prepareModel()
+{
+    for (auto* filter : { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
+                          &playHighPass, &playDcBlock, &outLowPass, &outDcBlock, &toneShelf })
+        filter->prepare (sampleRate);
+
+    line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
+    modulation.prepare (sampleRate);
+}
+
+void RibbonDriftDelay::resetModel()
+{
+    for (auto* filter : { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
+                          &playHighPass, &playDcBlock, &outLowPass, &outDcBlock, &toneShelf })
+        filter->reset();
+
+    line.reset();
+    modulation.reset();
+}
+
+void RibbonDriftDelay::releaseModel()
+{
+    line.release();
+}
+
+void RibbonDriftDelay::onParam (int index, double value)
+{
+    switch (index)
+    {
+        case ParamIndex::tone:
+            toneShelf.setFrequency (toneShelfHz (value));
+            toneShelf.setGainDb (toneShelfDb (value));
+            break;
+        case ParamIndex::modRate:  modulation.setRate (value); break;
+        case ParamIndex::lfoPhase: modulation.setPhase (value); break;
+        default:                   break;
+    }
+}
+
+void RibbonDriftDelay::processModel (double* samples, int numSamples)
+{
+    reverseBlock (samples, numSamples);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const double x = samples[i];
+        const double delay = loopDelayMs();
+        const double m = modulation.getLFO (lfoPhaseOffset);
+        const double read = line.read (msToSamples (m * modDepthMs.current + delay));
+        modulation.advance();
+
+        // Reversed input enters at the playback head.
+        const double head = reverseOn ? x - read : read;
+        double u = swellStage (saturate (head));
+
+        u = playHighPass.process (u);
+        u = playLowPassA.process (u);
+        u = playLowPassB.process (u);
+        u = toneShelf.process (u);
+        u = playDcBlock.process (u);
+        const double wet = playbackGain * u;
+
+        // The loop is bounded by the clipper: its gain before the filters is
+        // about 1.117 at full feedback, so repeats there hold at saturation.
+        const double returned = feedbackTrim * feedback.current * wet;
+        double f = reverseOn ? returned : x - returned;
+        f = recordHighPass.process (f);
+        f = recordLowPassA.process (f);
+        f = recordLowPassB.process (f);
+        line.write (f);
+        glideDelay();
+
+        samples[i] = wet;
+        feedback.step();
+        modDepthMs.step();
+    }
+
+    outLowPass.process (samples, numSamples);
+    outDcBlock.process (samples, numSamples);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "effects/AudioEffect.h"
+#include "effects/blocks/Biquad.h"
+#include "effects/blocks/DelayLine.h"
+#include "effects/blocks/Tape.h"
+
+// "Ribbon Drift": a tape-loop echo. The line is the loop; a record chain
+// shapes what goes onto it, a playback chain shapes what comes off it, and a
+// cubic soft clipper at the playback head stands for tape saturation. Wow,
+// flutter and a periodic splice bump move the read point. The playback signal
+// returns through the record chain; a high shelf whose corner and gain move
+// together is the tone control.
+class RibbonDriftDelay final : public AudioEffect
+{
+public:
+    RibbonDriftDelay();
+
+    // The tone knob moves the shelf from 600 Hz at −7 dB (fully left) to
+    // 400 Hz at +1 dB (fully right); it is flat at 0.875.
+    static double toneShelfHz (double tone) noexcept { return 600.0 - 200.0 * tone; }
+    static double toneShelfDb (double tone) noexcept { return 8.0 * tone - 7.0; }
+
+    // Tape saturation at the playback head: +11.653 dB and +1 dB into a cubic
+    // soft clipper, −1 dB after it. The output never exceeds 2/3 · −1 dB.
+    static double saturate (double h) noexcept
+    {
+        double t = h * 3.825163473109055 * 1.1220184543019633;
+        t = t > 1.0 ? 1.0 : (t < -1.0 ? -1.0 : t);
+        return (t - t * t * t / 3.0) * 0.8912509381337456;
+    }
+
+private:
+    void prepareModel() override;
+    void resetModel() override;
+    void releaseModel() override;
+    void processModel (double* samples, int numSamples) override;
+    void onParam (int index, double value) override;
+
+    Biquad recordHighPass { Biquad::firstOrderHighPass, 120.0 };
+    Biquad recordLowPassA { Biquad::firstOrderLowPass, 7200.0 };
+    Biquad recordLowPassB { Biquad::lowPass, 2500.0, 0.9 };
+    Biquad playLowPassA { Biquad::firstOrderLowPass, 12000.0 };
+    Biquad playLowPassB { Biquad::lowPass, 3000.0, 0.9 };
+    Biquad playHighPass { Biquad::firstOrderHighPass, 100.0 };
+    Biquad playDcBlock { Biquad::firstOrderHighPass, 10.0 };
+    Biquad outLowPass { Biquad::firstOrderLowPass, 12000.0 };
+    Biquad outDcBlock { Biquad::firstOrderHighPass, 10.0 };
+    Biquad toneShelf { Biquad::highShelf, 600.0, 0.5, 0.0 };
+    DelayLine line;
+    Tape modulation;
+};
