@@ -76,7 +76,7 @@ void RibbonDriftDelay::processModel (double* samples, int numSamples)
 
         // Reversed input enters at the playback head.
         const double head = reverseOn ? x - read : read;
-        double u = swellStage (saturate (head));
+        double u = swellStage (tapeSaturation.process (head));
 
         u = playHighPass.process (u);
         u = playLowPassA.process (u);

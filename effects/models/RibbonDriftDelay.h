@@ -2,6 +2,7 @@
 
 #include "effects/AudioEffect.h"
 #include "effects/blocks/Biquad.h"
+#include "effects/blocks/CubicClipper.h"
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/Tape.h"
 
@@ -16,21 +17,16 @@ class RibbonDriftDelay final : public AudioEffect
 public:
     RibbonDriftDelay();
 
+private:
     // The tone knob moves the shelf from 600 Hz at −7 dB (fully left) to
     // 400 Hz at +1 dB (fully right); it is flat at 0.875.
     static double toneShelfHz (double tone) noexcept { return 600.0 - 200.0 * tone; }
     static double toneShelfDb (double tone) noexcept { return 8.0 * tone - 7.0; }
 
-    // Tape saturation at the playback head: +11.653 dB and +1 dB into a cubic
-    // soft clipper, −1 dB after it. The output never exceeds 2/3 · −1 dB.
-    static double saturate (double h) noexcept
-    {
-        double t = h * 3.825163473109055 * 1.1220184543019633;
-        t = t > 1.0 ? 1.0 : (t < -1.0 ? -1.0 : t);
-        return (t - t * t * t / 3.0) * 0.8912509381337456;
-    }
+    // Tape saturation at the playback head: +11.653 dB and +1 dB into the
+    // cubic clipper, −1 dB after it, so its output never exceeds 2/3 at −1 dB.
+    static constexpr CubicClipper tapeSaturation { 3.825163473109055 * 1.1220184543019633, 0.8912509381337456 };
 
-private:
     void prepareModel() override;
     void resetModel() override;
     void releaseModel() override;
