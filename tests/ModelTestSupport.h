@@ -104,6 +104,16 @@ inline double tonePower (const std::vector<double>& x, size_t from, size_t lengt
     return std::norm (sum);
 }
 
+// Level in dB of what a model makes of a steady sine: it runs on the sine for
+// a second and a half (every glide has arrived) and the last half second is
+// measured. Comparing two settings of one model gives their difference at hz.
+inline double steadyToneDb (AudioEffect& model, double hz, double amplitude, double sampleRate)
+{
+    const size_t settle = (size_t) sampleRate, window = (size_t) (sampleRate / 2);
+    const auto out = run (model, sine (settle + window, hz, amplitude, sampleRate), 512);
+    return 10.0 * std::log10 (tonePower (out, settle, window, hz, sampleRate));
+}
+
 // The Effect numbers that have a model.
 inline std::vector<int> registeredEffects()
 {

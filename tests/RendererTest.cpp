@@ -107,10 +107,13 @@ TEST_F (Renderer, RendersStereoWithTheTailAndTheChosenModel)
     const Case cases[] {
         { "digital.wav", { "program=11", "delayTime=200", "feedback=40", "mix=50" } },
         { "analog.wav", { "program=1", "delayTime=200", "feedback=40", "mix=50" } },
+        { "ribbon-drift.wav", { "program=6", "delayTime=200", "feedback=40", "mix=50" } },
+        { "echo-space.wav", { "program=9", "delayTime=200", "feedback=40", "mix=50" } },
     };
+    constexpr size_t count = std::size (cases);
 
-    juce::AudioBuffer<float> outputs[2];
-    for (int k = 0; k < 2; ++k)
+    juce::AudioBuffer<float> outputs[count];
+    for (size_t k = 0; k < count; ++k)
     {
         juce::StringArray arguments { input.getFullPathName(), file (cases[k].name).getFullPathName(), "--tail", "2" };
         arguments.addArray (cases[k].settings);
@@ -126,7 +129,10 @@ TEST_F (Renderer, RendersStereoWithTheTailAndTheChosenModel)
         EXPECT_GT (largestDifference (outputs[k], dry, dry.getNumSamples()), 0.05f) << cases[k].name << " is not the input";
         EXPECT_GT (outputs[k].getMagnitude (dry.getNumSamples(), (int) rate), 1e-3f) << cases[k].name << " rings on in the tail";
     }
-    EXPECT_GT (largestDifference (outputs[0], outputs[1], outputs[0].getNumSamples()), 0.05f) << "Digital and Analog sound alike";
+    for (size_t k = 0; k < count; ++k)
+        for (size_t j = k + 1; j < count; ++j)
+            EXPECT_GT (largestDifference (outputs[k], outputs[j], outputs[k].getNumSamples()), 0.05f)
+                << cases[k].name << " and " << cases[j].name << " sound alike";
 }
 
 TEST_F (Renderer, ParametersArriveInTheirOwnUnitsAndBlockSizeChangesNothing)
