@@ -6,7 +6,7 @@ packages=(
   juce-modules-source
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth
-  lv2-dev lilv-utils
+  lv2-dev lilv-utils xdotool
 )
 missing=()
 for p in "${packages[@]}"; do

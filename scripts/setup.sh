@@ -11,7 +11,7 @@ export CCACHE_BASEDIR="$here"
 bash scripts/setup-packages.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target Nebulon_VST3 Nebulon_LV2 nebulon_render
+cmake --build build --target Nebulon_VST3 Nebulon_LV2 Nebulon_Standalone nebulon_render
 
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/Nebulon.vst3"
@@ -22,6 +22,23 @@ mkdir -p "$HOME/.lv2"
 rm -rf "$HOME/.lv2/Nebulon.lv2"
 cp -R build/Nebulon_artefacts/Release/LV2/Nebulon.lv2 "$HOME/.lv2/"
 echo "Installed $HOME/.lv2/Nebulon.lv2"
+
+# The standalone program, with a desktop entry so it shows in the desktop's menu.
+mkdir -p "$HOME/.local/bin" "$HOME/.local/share/applications" "$HOME/.local/share/icons/hicolor/scalable/apps"
+install -m 755 build/Nebulon_artefacts/Release/Standalone/Nebulon "$HOME/.local/bin/Nebulon"
+install -m 644 resources/art/144-logo.svg "$HOME/.local/share/icons/hicolor/scalable/apps/nebulon.svg"
+cat > "$HOME/.local/share/applications/nebulon.desktop" <<ENTRY
+[Desktop Entry]
+Type=Application
+Name=Nebulon
+GenericName=Stereo delay
+Comment=Eleven delay models for a guitar or any instrument, played live through the sound card
+Exec=$HOME/.local/bin/Nebulon
+Icon=nebulon
+Terminal=false
+Categories=AudioVideo;Audio;
+ENTRY
+echo "Installed $HOME/.local/bin/Nebulon and its desktop entry"
 
 mkdir -p out
 ./build/tools/nebulon_render docs/demo/plucks.wav out/demo-analog.wav program=1 delayTime=375 feedback=55 mix=45
