@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth
   lv2-dev lilv-utils xdotool
+  python3-matplotlib python3-numpy
 )
 missing=()
 for p in "${packages[@]}"; do
