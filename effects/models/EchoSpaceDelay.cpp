@@ -61,8 +61,9 @@ void EchoSpaceDelay::onParam (int index, double value)
 
 void EchoSpaceDelay::processModel (double* samples, int numSamples)
 {
-    inputShelfA.process (samples, numSamples);
-    inputShelfB.process (samples, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = inputShelfB.process (inputShelfA.process (samples[i]));
+
     reverseBlock (samples, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
@@ -90,10 +91,10 @@ void EchoSpaceDelay::processModel (double* samples, int numSamples)
         line.write (recordGain (level) * recordClip (r));
         glideDelay();
 
-        samples[i] = wet;
+        // The tone shelf shapes only what is heard; running it here rather
+        // than over the block afterwards gives the same samples sooner.
+        samples[i] = toneShelf.process (wet);
         feedback.step();
         modDepthMs.step();
     }
-
-    toneShelf.process (samples, numSamples);
 }

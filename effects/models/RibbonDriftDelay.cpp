@@ -95,11 +95,10 @@ void RibbonDriftDelay::processModel (double* samples, int numSamples)
         line.write (f);
         glideDelay();
 
-        samples[i] = wet;
+        // The output filters shape only what is heard; running them here
+        // rather than over the block afterwards gives the same samples sooner.
+        samples[i] = outDcBlock.process (outLowPass.process (wet));
         feedback.step();
         modDepthMs.step();
     }
-
-    outLowPass.process (samples, numSamples);
-    outDcBlock.process (samples, numSamples);
 }
