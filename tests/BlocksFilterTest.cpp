@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -261,6 +262,37 @@ TEST (BlocksBiquad, SettersRecomputeOnlyOnChangeAndKeepHistory)
     filter.process (block.data(), (int) block.size());
     for (size_t i = 0; i < block.size(); ++i)
         EXPECT_DOUBLE_EQ (block[i], expected[i]) << "sample " << i;
+}
+
+TEST (BlocksBiquad, FiltersInSeriesOverABlockEqualTheSampleChainAndKeepTheirHistories)
+{
+    auto makeChain = [] {
+        std::array<Biquad, 3> chain { Biquad (Biquad::firstOrderHighPass, 20.0), Biquad (Biquad::lowPass, 2600.0, 0.8),
+                                      Biquad (Biquad::highShelf, 979.0, 0.5, 15.112) };
+        for (auto& f : chain)
+            f.prepare (44100.0);
+        return chain;
+    };
+    auto inSeries = makeChain(), perSample = makeChain();
+
+    std::mt19937 rng (3);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    // Blocks of several sizes in a row: each block starts from the histories the last one left.
+    for (const int length : { 64, 1, 7, 300 })
+    {
+        std::vector<double> block ((size_t) length);
+        for (auto& x : block)
+            x = uniform (rng);
+
+        std::vector<double> expected;
+        for (double x : block)
+            expected.push_back (perSample[2].process (perSample[1].process (perSample[0].process (x))));
+
+        processInSeries (block.data(), length, inSeries[0], inSeries[1], inSeries[2]);
+        EXPECT_EQ (block, expected) << "block of " << length;
+    }
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ (inSeries[k].y1, perSample[k].y1) << "filter " << k;
 }
 
 TEST (BlocksOnePole, CoefficientAndStepResponses)

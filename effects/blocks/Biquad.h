@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 // Second-order section in direct form I with coefficients normalised to
 // a0 = 1. The type code selects the design:
@@ -222,10 +223,26 @@ struct Biquad
         return y;
     }
 
+    // The history is held in locals over the block: the stores to the block
+    // could alias the members, which would otherwise send every sample's
+    // history through memory.
     void process (double* samples, int numSamples) noexcept
     {
+        double h1 = x1, h2 = x2, g1 = y1, g2 = y2;
         for (int i = 0; i < numSamples; ++i)
-            samples[i] = process (samples[i]);
+        {
+            const double x = samples[i];
+            const double y = b0 * x + b1 * h1 + b2 * h2 - a1 * g1 - a2 * g2;
+            h2 = h1;
+            h1 = x;
+            g2 = g1;
+            g1 = y;
+            samples[i] = y;
+        }
+        x1 = h1;
+        x2 = h2;
+        y1 = g1;
+        y2 = g2;
     }
 
 private:
@@ -239,3 +256,20 @@ private:
         return 2.0 * std::sqrt (A) * beta;
     }
 };
+
+// Runs a block through filters in series, each sample through all of them in
+// turn. The filters work on copies held in locals for the block, so their
+// histories stay in registers and the filters' recursions overlap instead of
+// each waiting for a pass of its own.
+template <typename... Filters>
+void processInSeries (double* samples, int numSamples, Filters&... filters) noexcept
+{
+    auto local = std::make_tuple (filters...);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double x = samples[i];
+        std::apply ([&x] (auto&... f) { ((x = f.process (x)), ...); }, local);
+        samples[i] = x;
+    }
+    std::tie (filters...) = local;
+}

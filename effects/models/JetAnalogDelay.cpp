@@ -52,10 +52,14 @@ void JetAnalogDelay::onParam (int index, double value)
 
 void JetAnalogDelay::processModel (double* samples, int numSamples)
 {
-    for (auto* filter : { &dcBlockA, &dcBlockB, &inputLowPass, &emphasis })
-        filter->process (samples, numSamples);
+    processInSeries (samples, numSamples, dcBlockA, dcBlockB, inputLowPass, emphasis);
 
     reverseBlock (samples, numSamples);
+
+    // The loop's filters run on copies held in locals for the block: the
+    // line's stores could alias the members, which would send every filter
+    // history through memory on every sample.
+    Biquad wetLp = wetLowPass, recA = reconA, recB = reconB, aaA = antiAliasA, aaB = antiAliasB;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -64,12 +68,12 @@ void JetAnalogDelay::processModel (double* samples, int numSamples)
 
         double v = reverseOn ? read + x : read;
         v = swellStage (v);
-        const double wet = reconB.process (reconA.process (wetLowPass.process (v)));
+        const double wet = recB.process (recA.process (wetLp.process (v)));
 
         double f = feedback.current * wet;
         if (! reverseOn)
             f += x;
-        f = antiAliasB.process (antiAliasA.process (f));
+        f = aaB.process (aaA.process (f));
         // Near full feedback the loop gains above one around 1.7 kHz; the
         // limiter holds what the line stores below +18 dBFS and leaves
         // anything up to +12 dBFS untouched.
@@ -81,6 +85,11 @@ void JetAnalogDelay::processModel (double* samples, int numSamples)
         modDepthMs.step();
     }
 
-    deEmphasis.process (samples, numSamples);
-    toneShelf.process (samples, numSamples);
+    wetLowPass = wetLp;
+    reconA = recA;
+    reconB = recB;
+    antiAliasA = aaA;
+    antiAliasB = aaB;
+
+    processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }

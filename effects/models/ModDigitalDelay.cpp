@@ -49,8 +49,7 @@ void ModDigitalDelay::onParam (int index, double value)
 
 void ModDigitalDelay::processModel (double* samples, int numSamples)
 {
-    inputHighPass.process (samples, numSamples);
-    inputLowPass.process (samples, numSamples);
+    processInSeries (samples, numSamples, inputHighPass, inputLowPass);
     reverseBlock (samples, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
