@@ -23,6 +23,15 @@ Settings runawaySettings (float tone, float mix, float levelDb)
              { ParamIndex::outputLevel, levelDb }, { ParamIndex::modRate, 2.5f },        { ParamIndex::lfoPhase, 0.0f } };
 }
 
+// A change made after the model has started (one block of silence), so that
+// the value glides from the one it was loaded with.
+void changeOnceRunning (AudioEffect& model, int index, float value)
+{
+    std::vector<double> firstBlock ((size_t) model.getBlockSize(), 0.0);
+    model.process (firstBlock.data(), (int) firstBlock.size());
+    model.setParam (index, value);
+}
+
 const char* nameOf (int effect) { return effectDisplayNames[(size_t) effect - 1]; }
 } // namespace
 
@@ -74,7 +83,7 @@ TEST (BucketBrigadeModels, ClockStageIsTransparentAfterASwitchAndFollowsTheClock
         auto model = createEffectModel (c.effect);
         load (*model, c.rate, 512, bbdSettings (c.delayMoves ? c.delayMs - 0.01f : c.delayMs, 0.0f));
         if (c.delayMoves)
-            model->setParam (ParamIndex::delayTime, c.delayMs);
+            changeOnceRunning (*model, ParamIndex::delayTime, c.delayMs);
 
         const size_t from = (size_t) (2.5 * c.rate), length = (size_t) c.rate;
         const auto out = run (*model, sine (from + length, f0, 0.5, c.rate), 512);
@@ -193,7 +202,7 @@ TEST (BucketBrigadeModels, RunawayAtFullFeedbackStaysBelowItsCeilingForAMinute)
         auto model = createEffectModel (c.effect);
         load (*model, rate, 512, runawaySettings (c.tone, c.mix, c.levelDb));
         if (c.longDelay)
-            model->setParam (ParamIndex::delayTime, 2000.0f);
+            changeOnceRunning (*model, ParamIndex::delayTime, 2000.0f);
 
         const auto out = run (*model, input, 512);
         ASSERT_TRUE (allFinite (out));
