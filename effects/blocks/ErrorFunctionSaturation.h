@@ -3,9 +3,9 @@
 // Tape saturation shaped like the error function: y = sign(s)·(1 − 1/q⁴) with
 // q = 1 + 0.278393·a + 0.230389·a² + 0.000972·a³ + 0.078108·a⁴, a = |s| (a
 // rational approximation of erf, off by at most 5e-4). Odd-symmetric, slope
-// about 1.11 at zero, approaching ±1 without reaching it: whatever the input,
-// the output stays below 1 in magnitude, so a loop that runs through it is
-// bounded. Stateless.
+// about 1.11 at zero, approaching ±1 without passing it: whatever the input,
+// the output stays within ±1, so a loop that runs through it is bounded.
+// Stateless.
 struct ErrorFunctionSaturation
 {
     static double process (double s) noexcept
