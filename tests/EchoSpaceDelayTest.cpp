@@ -194,3 +194,27 @@ TEST (EchoSpaceDelay, ToneShelfSitsAt1500HzBelowTheMiddleAnd2700HzFromIt)
         EXPECT_NEAR (difference, c.expectedDb, c.toleranceDb);
     }
 }
+
+TEST (EchoSpaceDelay, LowCutRemovesASteadyPlaybackFromWhatIsHeardAndFedBack)
+{
+    // A constant input is recorded as a constant; the low-cut, when on, sits
+    // before both the output and the feedback tap, so once the repeats of the
+    // input's onset have died away nothing of it remains.
+    const double rate = 48000.0;
+    const size_t length = 6 * 48000, tail = 24000;
+
+    for (const bool lowCutOn : { false, true })
+    {
+        SCOPED_TRACE (testing::Message() << "low-cut " << (lowCutOn ? "on" : "off"));
+        EchoSpaceDelay model;
+        auto settings = echoSpaceSettings (100.0f, 0.5f, 0.5f, 0.5f);
+        settings.push_back ({ ParamIndex::lowCutOn, lowCutOn ? 1.0f : 0.0f });
+        load (model, rate, 512, settings);
+
+        const auto out = run (model, std::vector<double> (length, 0.1), 512);
+        if (lowCutOn)
+            EXPECT_LT (peak (out, length - tail, length), 1e-9);
+        else
+            EXPECT_GT (peak (out, length - tail, length), 0.01);
+    }
+}
