@@ -61,9 +61,7 @@ void EchoSpaceDelay::onParam (int index, double value)
 
 void EchoSpaceDelay::processModel (double* samples, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = inputShelfB.process (inputShelfA.process (samples[i]));
-
+    processInSeries (samples, numSamples, inputShelfA, inputShelfB);
     reverseBlock (samples, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
