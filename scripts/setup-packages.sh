@@ -6,7 +6,7 @@ packages=(
   juce-modules-source
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth
-  lv2-dev lilv-utils xdotool
+  lv2-dev lilv-utils liblilv-dev xdotool
   python3-matplotlib python3-numpy
 )
 missing=()

@@ -14,6 +14,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -184,6 +185,7 @@ public:
         if (data == nullptr || type != chunkType || size > (size_t) std::numeric_limits<int>::max())
             return LV2_STATE_ERR_NO_PROPERTY;
         processor->setStateInformation (data, (int) size);
+        adoptPortValues = true;
         return LV2_STATE_SUCCESS;
     }
 
@@ -192,6 +194,11 @@ private:
     // restored state stands until then.
     void applyControlPorts() noexcept
     {
+        if (adoptPortValues.exchange (false))
+            for (size_t i = 0; i < (size_t) numParameters; ++i)
+                if (const float* port = ports[(size_t) lv2ports::firstParameter + i])
+                    appliedPortValues[i] = *port;
+
         const auto& list = processor->AudioProcessor::getParameters();
         for (size_t i = 0; i < (size_t) numParameters; ++i)
         {
@@ -221,6 +228,7 @@ private:
     std::array<float*, lv2ports::numPorts> ports {};
     std::array<float, numParameters> appliedPortValues {};
     juce::MidiBuffer midi;
+    std::atomic<bool> adoptPortValues { false };
 };
 
 Instance* asInstance (LV2_Handle handle) { return static_cast<Instance*> (handle); }
