@@ -59,6 +59,12 @@ void BbdAnalogDelay::processModel (double* samples, int numSamples)
     dcBlockA.process (samples, numSamples);
     reverseBlock (samples, numSamples);
 
+    // The loop's filters run on copies held in locals for the block: the
+    // line's stores could alias the members, which would send every filter
+    // history through memory on every sample.
+    Biquad recA = reconA, recB = reconB, recC = reconC, aaA = antiAliasA, aaB = antiAliasB;
+    Biquad outLp = outputLowPass, voicing = voicingShelf, tone = toneShelf;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -69,26 +75,29 @@ void BbdAnalogDelay::processModel (double* samples, int numSamples)
 
         double v = clock.process (reverseOn ? read + x : read);
         v = swellStage (v);
-        v = reconA.process (v);
-        v = reconB.process (v);
-        v = reconC.process (v);
-        const double wet = v * loopGain;
+        const double wet = recC.process (recB.process (recA.process (v))) * loopGain;
 
         double f = feedback.current * wet;
         if (! reverseOn)
             f += x;
-        f = antiAliasA.process (f);
-        line.write (antiAliasB.process (f));
+        line.write (aaB.process (aaA.process (f)));
 
         if (glideDelay())
             clock.setClock (clockHzForDelay (delayMs.current));
 
-        samples[i] = wet;
+        // The output filters shape only what is heard; running them here
+        // rather than over the block afterwards gives the same samples sooner.
+        samples[i] = tone.process (voicing.process (outLp.process (wet)));
         feedback.step();
         modDepthMs.step();
     }
 
-    outputLowPass.process (samples, numSamples);
-    voicingShelf.process (samples, numSamples);
-    toneShelf.process (samples, numSamples);
+    reconA = recA;
+    reconB = recB;
+    reconC = recC;
+    antiAliasA = aaA;
+    antiAliasB = aaB;
+    outputLowPass = outLp;
+    voicingShelf = voicing;
+    toneShelf = tone;
 }

@@ -64,6 +64,12 @@ void WardenDelay::processModel (double* samples, int numSamples)
 {
     reverseBlock (samples, numSamples);
 
+    // The loop's filters run on copies held in locals for the block: the
+    // line's stores could alias the members, which would send every filter
+    // history through memory on every sample.
+    Biquad wetHp = wetHighPass, toneLp = toneLowPass, writeHp = writeHighPass, writeLp = writeLowPass;
+    Biquad outHp = outputHighPass;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -74,22 +80,26 @@ void WardenDelay::processModel (double* samples, int numSamples)
 
         double v = clipper.process (reverseOn ? read + x : read);
         v = swellStage (v);
-        v = wetHighPass.process (v);
-        const double wet = toneLowPass.process (v);
+        const double wet = toneLp.process (wetHp.process (v));
 
         // Near full feedback the tone low-pass's resonance lifts the loop gain
         // above one; the clipper then holds the repeats at a steady level.
         double f = feedback.current * wet;
         if (! reverseOn)
             f += x;
-        f = writeHighPass.process (f);
-        line.write (writeLowPass.process (f));
+        line.write (writeLp.process (writeHp.process (f)));
         glideDelay();
 
-        samples[i] = wet;
+        // The output high-pass shapes only what is heard; running it here
+        // rather than over the block afterwards gives the same samples sooner.
+        samples[i] = outHp.process (wet);
         feedback.step();
         modDepthMs.step();
     }
 
-    outputHighPass.process (samples, numSamples);
+    wetHighPass = wetHp;
+    toneLowPass = toneLp;
+    writeHighPass = writeHp;
+    writeLowPass = writeLp;
+    outputHighPass = outHp;
 }

@@ -58,10 +58,14 @@ void WetAnalogDelay::onParam (int index, double value)
 
 void WetAnalogDelay::processModel (double* samples, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = emphasis.process (inputLowPass.process (dcBlockA.process (samples[i])));
-
+    processInSeries (samples, numSamples, dcBlockA, inputLowPass, emphasis);
     reverseBlock (samples, numSamples);
+
+    // The loop's filters run on copies held in locals for the block: the
+    // line's stores could alias the members, which would send every filter
+    // history through memory on every sample.
+    Biquad wetLp = wetLowPass, recA = reconA, recB = reconB, recC = reconC, wetHp = wetHighPass;
+    Biquad aaA = antiAliasA, aaB = antiAliasB, deEmph = deEmphasis, tone = toneShelf;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -73,30 +77,35 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
 
         double v = clock.process (reverseOn ? read + x : read);
         v = swellStage (v);
-        v = wetLowPass.process (v);
-        v = reconA.process (v);
-        v = reconB.process (v);
-        v = reconC.process (v);
-        const double wet = wetHighPass.process (v);
+        const double wet = wetHp.process (recC.process (recB.process (recA.process (wetLp.process (v)))));
 
         double f = feedback.current * wet;
         if (! reverseOn)
             f += x;
-        f = antiAliasA.process (f);
-        f = antiAliasB.process (f);
+        f = aaB.process (aaA.process (f));
         // Near full feedback the resonant reconstruction low-passes lift the
-        // loop gain above one around 1.3 kHz; the limiter holds what the line
-        // stores below +18 dBFS and leaves anything up to +12 dBFS untouched.
+        // loop gain to about 1.11 around 1.3 kHz; the limiter holds what the
+        // line stores below +18 dBFS and leaves anything up to +12 dBFS
+        // untouched.
         line.write (limiter.process (f));
 
         if (glideDelay())
             clock.setClock (clockHzForDelay (delayMs.current));
 
-        samples[i] = wet;
+        // De-emphasis and tone shape only what is heard; running them here
+        // rather than over the block afterwards gives the same samples sooner.
+        samples[i] = tone.process (deEmph.process (wet));
         feedback.step();
         modDepthMs.step();
     }
 
-    deEmphasis.process (samples, numSamples);
-    toneShelf.process (samples, numSamples);
+    wetLowPass = wetLp;
+    reconA = recA;
+    reconB = recB;
+    reconC = recC;
+    wetHighPass = wetHp;
+    antiAliasA = aaA;
+    antiAliasB = aaB;
+    deEmphasis = deEmph;
+    toneShelf = tone;
 }
