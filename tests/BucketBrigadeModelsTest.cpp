@@ -210,3 +210,42 @@ TEST (BucketBrigadeModels, RunawayAtFullFeedbackStaysBelowItsCeilingForAMinute)
         EXPECT_GT (peak (out, out.size() - 22050, out.size()), 1.0) << "the loop is running away, not decaying";
     }
 }
+
+TEST (BucketBrigadeModels, ToneShelfSitsAtTheModelsCornerWithHalfItsGainThere)
+{
+    // The tone shelf is the last stage of the wet path, so it scales a tone
+    // by its own response there. A high shelf gives half its gain in dB at
+    // its corner: below the middle of the knob the low corner, from the
+    // middle up the high one, ±12 dB at the ends.
+    struct Case
+    {
+        int effect;
+        float tone;
+        double cornerHz, gainDb;
+    };
+    const Case cases[] {
+        { Processor::analog, 0.0f, 1200.0, -12.0 },    { Processor::analog, 1.0f, 1800.0, 12.0 },
+        { Processor::wetAnalog, 0.0f, 1200.0, -12.0 }, { Processor::wetAnalog, 0.25f, 1200.0, -6.0 },
+        { Processor::wetAnalog, 0.75f, 1500.0, 6.0 },  { Processor::wetAnalog, 1.0f, 1500.0, 12.0 },
+        { Processor::bbdAnalog, 0.0f, 1500.0, -12.0 }, { Processor::bbdAnalog, 0.25f, 1500.0, -6.0 },
+        { Processor::bbdAnalog, 0.75f, 2200.0, 6.0 },  { Processor::bbdAnalog, 1.0f, 2200.0, 12.0 },
+    };
+
+    const double rate = 48000.0;
+    const size_t from = 48000, length = 48000;
+    auto levelAt = [&] (int effect, float tone, double hz) {
+        auto model = createEffectModel (effect);
+        auto settings = bbdSettings (100.0f, 0.0f);
+        settings.push_back ({ ParamIndex::tone, tone });
+        load (*model, rate, 512, settings);
+        const auto out = run (*model, sine (from + length, hz, 0.1, rate), 512);
+        return std::sqrt (tonePower (out, from, length, hz, rate));
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << nameOf (c.effect) << ", tone " << c.tone);
+        const double ratio = levelAt (c.effect, c.tone, c.cornerHz) / levelAt (c.effect, 0.5f, c.cornerHz);
+        EXPECT_NEAR (20.0 * std::log10 (ratio), c.gainDb / 2.0, 0.05);
+    }
+}
