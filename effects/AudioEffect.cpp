@@ -49,6 +49,7 @@ void AudioEffect::prepare (double newSampleRate, int newBlockSize)
         return;
     }
 
+    startAtTargets = true;
     prepared = true;
 }
 
@@ -79,12 +80,30 @@ void AudioEffect::process (double* samples, int numSamples)
 {
     const std::unique_lock<std::mutex> guard (lock, std::try_to_lock);
 
-    if (! guard.owns_lock() || samples == nullptr || numSamples <= 0 || ! prepared)
+    if (! guard.owns_lock())
         return;
+
+    applyRecorded();
+
+    if (samples == nullptr || numSamples <= 0 || ! prepared.load())
+        return;
+
+    if (startAtTargets)
+    {
+        startGlidesAtTargets();
+        startAtTargets = false;
+    }
 
     // The copies hold blockSize samples: a longer block runs in pieces.
     for (int offset = 0; offset < numSamples; offset += blockSize)
         processChunk (samples + offset, std::min (blockSize, numSamples - offset));
+}
+
+void AudioEffect::startGlidesAtTargets() noexcept
+{
+    for (auto* glide : { &bypassGain, &inputGain, &effectGain, &dryGain, &wetGain, &levelGain, &delayMs, &feedback, &modDepthMs })
+        glide->jump (glide->target);
+    startModelGlidesAtTargets();
 }
 
 void AudioEffect::processChunk (double* samples, int numSamples) noexcept
@@ -203,25 +222,58 @@ void AudioEffect::setMix (float value) noexcept
     }
 }
 
-void AudioEffect::setParam (int index, float value)
+bool AudioEffect::accepts (int index, float value) noexcept
 {
     // A non-finite value never reaches the signal path; the last good one stays.
-    if (! std::isfinite (value))
+    if (! ParamInbox::holds (index) || ! std::isfinite (value))
+        return false;
+
+    switch (index)
+    {
+        case ParamIndex::channel:
+            return (int) value == 0 || (int) value == 1;
+        // Rates and times at or below zero would stop or reverse the oscillators and envelopes.
+        case ParamIndex::modRate:
+        case ParamIndex::swellRise:
+        case ParamIndex::duckRelease:
+            return value > 0.0f;
+        default:
+            return true;
+    }
+}
+
+void AudioEffect::setParam (int index, float value)
+{
+    if (! accepts (index, value))
         return;
 
+    recorded.post (index, value);
+
+    // Before prepare no block runs, so the value can take effect at once; the
+    // lock is only tried, since the audio thread may deliver changes too.
+    if (! prepared.load())
+    {
+        const std::unique_lock<std::mutex> guard (lock, std::try_to_lock);
+        if (guard.owns_lock())
+            applyRecorded();
+    }
+}
+
+void AudioEffect::applyRecorded() noexcept
+{
+    recorded.deliver ([this] (int index, float value) { applyParam (index, value); });
+}
+
+void AudioEffect::applyParam (int index, float value) noexcept
+{
     const double v = value;
 
     switch (index)
     {
         case ParamIndex::channel:
-        {
-            const int newChannel = (int) value;
-            if (newChannel != 0 && newChannel != 1)
-                return;
-            channel = newChannel;
-            lfoPhaseOffset = newChannel == 1 ? 0.25 : 0.0;
+            channel = (int) value;
+            lfoPhaseOffset = channel == 1 ? 0.25 : 0.0;
             break;
-        }
         case ParamIndex::active:            setActive (value != 0.0f); break;
         case ParamIndex::dryOn:             dryOn = value != 0.0f; break;
         case ParamIndex::trails:            setTrails (value != 0.0f); break;
@@ -249,11 +301,7 @@ void AudioEffect::setParam (int index, float value)
         case ParamIndex::tone:              storedTone = v; break;
         case ParamIndex::lowCutFreq:        break;
         case ParamIndex::lowCutOn:          lowCutOn = value != 0.0f; break;
-        case ParamIndex::modRate:
-            // Rates are per-model oscillators; a rate at or below zero would stop or reverse them.
-            if (value <= 0.0f)
-                return;
-            break;
+        case ParamIndex::modRate:           break;
         case ParamIndex::modDepth:
             storedModDepth = v;
             modDepthMs.setTarget (v * v * constants.maxModDepthMs);
@@ -262,14 +310,8 @@ void AudioEffect::setParam (int index, float value)
         case ParamIndex::lfoPhaseOffset:    lfoPhaseOffset = v; break;
         case ParamIndex::lfoPhase:          break;
         case ParamIndex::duckThreshold:     duck.thresholdDb = v; break;
-        case ParamIndex::swellRise:
-            if (value <= 0.0f)
-                return;
-            swell.setRise (v);
-            break;
+        case ParamIndex::swellRise:         swell.setRise (v); break;
         case ParamIndex::duckRelease:
-            if (value <= 0.0f)
-                return;
             duck.envelope.releaseMs = v;
             duck.envelope.calculateCoefficients();
             break;
@@ -301,8 +343,8 @@ float AudioEffect::getParam (int index) const
 {
     switch (index)
     {
-        case ParamIndex::active: return bypassed ? 0.0f : 1.0f;
-        case ParamIndex::dryOn:  return dryOn ? 1.0f : 0.0f;
+        case ParamIndex::active: return switchedOn (index, true) ? 1.0f : 0.0f;
+        case ParamIndex::dryOn:  return switchedOn (index, true) ? 1.0f : 0.0f;
         default:                 return -1.0f;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effects/ParamInbox.h"
 #include "effects/ParamIndex.h"
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/Distortion.h"
@@ -9,6 +10,7 @@
 #include "effects/blocks/Reverse.h"
 #include "effects/blocks/Swell.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -33,8 +35,15 @@ struct ModelConstants
 // its own blocks and the body between head and tail.
 //
 // process() only ever tries the model's lock; prepare(), resetResources()
-// and releaseResources() wait for it. setParam() takes no lock: it writes
-// plain targets that the next processed sample picks up.
+// and releaseResources() wait for it. setParam() may be called from any
+// thread, also from several at once: it only records the value, and the
+// audio thread applies what was recorded at the start of its next block
+// (shared handling, then onParam), so everything the signal path reads is
+// written by the thread that reads it. Until the model is prepared no audio
+// runs and a value takes effect at once.
+//
+// The first block after prepare() starts every glide at its target: a model
+// begins at the values it was handed, and only later changes glide.
 class AudioEffect
 {
 public:
@@ -51,10 +60,11 @@ public:
     virtual void setParam (int index, float value);
     virtual float getParam (int index) const;
 
-    bool isPrepared() const noexcept { return prepared; }
+    bool isPrepared() const noexcept { return prepared.load(); }
     double getSampleRate() const noexcept { return sampleRate; }
     int getBlockSize() const noexcept { return blockSize; }
-    int getChannel() const noexcept { return channel; }
+    // The channel as last set, from any thread.
+    int getChannel() const noexcept { return (int) recorded.latest (ParamIndex::channel, 0.0f); }
 
 protected:
     // Called with the lock held, after the shared blocks are prepared and
@@ -67,9 +77,19 @@ protected:
     virtual void releaseModel() = 0;
     // The model's signal path, between the common head and tail.
     virtual void processModel (double* samples, int numSamples) = 0;
-    // Called after the shared handling of every accepted setParam, so a
-    // model reacts to the indices it has its own rules for.
+    // Called after the shared handling of every accepted setParam, on the
+    // thread that processes (or before prepare, on the caller's), so a model
+    // reacts to the indices it has its own rules for with plain writes.
     virtual void onParam (int index, double value) { (void) index; (void) value; }
+    // Called on the first block after prepare, once the values handed over
+    // are applied: a model with glides of its own jumps them to their targets.
+    virtual void startModelGlidesAtTargets() {}
+
+    // Whether a switch index was last set on, from any thread.
+    bool switchedOn (int index, bool byDefault) const noexcept
+    {
+        return recorded.latest (index, byDefault ? 1.0f : 0.0f) != 0.0f;
+    }
 
     // --- helpers for model bodies -------------------------------------
     double msToSamples (double ms) const noexcept { return ms * sampleRate / 1000.0; }
@@ -93,7 +113,7 @@ protected:
 
     const ModelConstants constants;
 
-    bool prepared = false;
+    std::atomic<bool> prepared { false };
     double sampleRate = 48000.0;
     int blockSize = 32;
     int channel = 0;
@@ -140,6 +160,10 @@ protected:
     Swell swell;
 
 private:
+    static bool accepts (int index, float value) noexcept;
+    void applyParam (int index, float value) noexcept;
+    void applyRecorded() noexcept;
+    void startGlidesAtTargets() noexcept;
     void processChunk (double* samples, int numSamples) noexcept;
     void commonHead (double* samples, int numSamples) noexcept;
     void pingPongOffset (double* samples, int numSamples) noexcept;
@@ -148,5 +172,7 @@ private:
     void setTrails (bool on) noexcept;
     void setMix (float value) noexcept;
 
+    ParamInbox recorded;
+    bool startAtTargets = false; // set by prepare, cleared by the first block
     mutable std::mutex lock;
 };

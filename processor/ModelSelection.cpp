@@ -22,16 +22,16 @@ void NebulonAudioProcessor::setAndInitEffect (int effect)
             slot.model.swap (fresh);
             fresh.reset(); // the old model
 
+            // The values are handed over before the audio thread can reach
+            // the new model, so its first block starts at them.
             if (slot.model != nullptr)
             {
                 slot.model->prepare (slot.sampleRate, slot.blockSize);
                 slot.publish();
+                handOverParameters (effect, i == 1, [this] (const char* id) { return rawValue (id); },
+                                    [&slot] (int index, float value) { slot.forward (index, value); });
             }
         }
-
-        if (slot.model != nullptr)
-            handOverParameters (effect, i == 1, [this] (const char* id) { return rawValue (id); },
-                                [&slot] (int index, float value) { slot.forward (index, value); });
     }
 }
 

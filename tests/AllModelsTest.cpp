@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <random>
 #include <string>
+#include <thread>
 
 using namespace modeltest;
 
@@ -103,6 +106,63 @@ TEST_P (AllModels, FullFeedbackWithContinuousFullScaleInputStaysBounded)
     const auto out = run (*model, input, 512);
     ASSERT_TRUE (allFinite (out));
     EXPECT_LT (peak (out, 0, out.size()), 16.0); // +24 dBFS
+}
+
+TEST_P (AllModels, ParameterChangesFromTwoThreadsWhileAudioRunsKeepTheOutputFiniteAndBounded)
+{
+    // Run under ThreadSanitizer, this shows that no model reads on the audio
+    // thread what a parameter change writes on another.
+    struct Range
+    {
+        int index;
+        float low, high;
+    };
+    // Each thread moves its own half, and both move the tone and the delay time.
+    const std::vector<Range> firstHalf { { ParamIndex::active, 0.0f, 1.0f },  { ParamIndex::feedback, 0.0f, 0.9f },
+                                         { ParamIndex::modDepth, 0.0f, 1.0f }, { ParamIndex::modRate, 0.1f, 10.0f },
+                                         { ParamIndex::mode, 0.0f, 15.0f },     { ParamIndex::tone, 0.0f, 1.0f },
+                                         { ParamIndex::delayTime, 32.0f, 2000.0f } };
+    const std::vector<Range> secondHalf { { ParamIndex::modFeedback, 0.0f, 1.0f }, { ParamIndex::mix, 0.0f, 1.0f },
+                                          { ParamIndex::outputLevel, -6.0f, 6.0f }, { ParamIndex::trails, 0.0f, 1.0f },
+                                          { ParamIndex::lfoPhase, 0.0f, 1.0f },     { ParamIndex::tone, 0.0f, 1.0f },
+                                          { ParamIndex::delayTime, 32.0f, 2000.0f } };
+
+    const double rate = 48000.0;
+    const int blockSize = 256;
+    auto model = make();
+    load (*model, rate, blockSize, moderateSettings());
+    const auto input = noise ((size_t) (2.0 * rate), 0.25, 5);
+
+    std::atomic<bool> audioRunning { true };
+    auto setter = [&] (const std::vector<Range>& ranges, unsigned seed) {
+        return std::thread ([&, seed] {
+            std::mt19937 rng (seed);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            for (int i = 0; audioRunning.load(); ++i)
+            {
+                const auto& range = ranges[(size_t) i % ranges.size()];
+                const float value = range.low + (range.high - range.low) * unit (rng);
+                model->setParam (range.index, range.index == ParamIndex::mode ? std::round (value) : value);
+                if (i % 16 == 0)
+                    std::this_thread::yield();
+            }
+        });
+    };
+    auto first = setter (firstHalf, 1);
+    auto second = setter (secondHalf, 2);
+
+    std::vector<double> out;
+    std::thread audio ([&] {
+        out = run (*model, input, blockSize);
+        audioRunning = false;
+    });
+    audio.join();
+    first.join();
+    second.join();
+
+    ASSERT_TRUE (allFinite (out));
+    EXPECT_LT (peak (out, 0, out.size()), 4.0);
+    EXPECT_GT (peak (out, 0, out.size()), 0.01) << "the model kept processing";
 }
 
 INSTANTIATE_TEST_SUITE_P (Registered, AllModels, testing::ValuesIn (registeredEffects()), modelName);

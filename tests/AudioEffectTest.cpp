@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -183,4 +187,129 @@ TEST (AudioEffectShared, BlocksLongerThanPreparedRunInPiecesAndNonFiniteInputIsS
 
     EXPECT_EQ (a, b);
     EXPECT_TRUE (std::isfinite (a[100]));
+}
+
+TEST (AudioEffectShared, ValuesSetBetweenBlocksApplyInTheOrderTheyWereSet)
+{
+    const double x = 0.5, wet = 0.25;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, float>> params;
+        double expected; // settled output as a multiple of the input
+        double delayCurrent, delayTarget; // this body never glides the delay
+    };
+    const std::vector<Case> cases {
+        { "mix, then the dry level", { { ParamIndex::mix, 0.9f }, { ParamIndex::dryLevel, -6.0f } },
+          std::pow (10.0, -6.0 / 20.0) + wet, 250.0, 250.0 },
+        { "the dry level, then mix", { { ParamIndex::dryLevel, -6.0f }, { ParamIndex::mix, 0.9f } },
+          (1.0f - 0.9f) * 4.0 + wet, 250.0, 250.0 },
+        { "a jump, then a glided time", { { ParamIndex::delayTimeJump, 300.0f }, { ParamIndex::delayTime, 100.0f } },
+          1.0 + wet, 300.0, 100.0 },
+        { "a glided time, then a jump", { { ParamIndex::delayTime, 100.0f }, { ParamIndex::delayTimeJump, 300.0f } },
+          1.0 + wet, 300.0, 300.0 },
+        { "the same index twice: the later value", { { ParamIndex::outputLevel, 6.0f }, { ParamIndex::mix, 0.75f }, { ParamIndex::outputLevel, -6.0f } },
+          (1.0 + wet) * std::pow (10.0, -6.0 / 20.0), 250.0, 250.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ScaledWetModel model (wet);
+        model.prepare (48000.0, 512);
+        settledOutput (model, x); // running: what is set now waits for the next block
+
+        for (const auto& [index, value] : c.params)
+            model.setParam (index, value);
+
+        double one = x;
+        model.process (&one, 1);
+        EXPECT_EQ (model.delayCurrent(), c.delayCurrent) << c.what;
+        EXPECT_EQ (model.delayTarget(), c.delayTarget) << c.what;
+        EXPECT_NEAR (settledOutput (model, x), c.expected * x, 1.0e-6) << c.what;
+    }
+}
+
+TEST (AudioEffectShared, AValueSetWhileRunningIsAnsweredAtOnceAndHeardFromTheNextBlocksFirstSample)
+{
+    const double x = 0.5, wet = 0.25;
+    ScaledWetModel model (wet);
+    model.prepare (48000.0, 64);
+    EXPECT_NEAR (settledOutput (model, x, 64), (1.0 + wet) * x, 1.0e-9);
+
+    model.setParam (ParamIndex::dryOn, 0.0f);
+    model.setParam (ParamIndex::active, 0.0f);
+    EXPECT_EQ (model.getParam (ParamIndex::dryOn), 0.0f);
+    EXPECT_EQ (model.getParam (ParamIndex::active), 0.0f);
+
+    std::vector<double> block (64, x);
+    model.process (block.data(), 64);
+    EXPECT_NEAR (block[0], wet * x, 1.0e-9) << "the dry path is gone from the first sample";
+}
+
+TEST (AudioEffectConcurrency, TwoThreadsSetParametersWhileAudioRunsAndTheLastValuesWin)
+{
+    // Thread A moves the mix, thread B the level and the dry path, and both
+    // the delay time; each ends at a known value. The audio thread never
+    // waits for them, so no block passes unprocessed.
+    const double x = 0.5, wet = 0.25;
+    ScaledWetModel model (wet);
+    model.prepare (48000.0, 64);
+
+    std::atomic<int> settersDone { 0 };
+    std::atomic<int> skippedBlocks { 0 };
+    std::atomic<bool> outOfBounds { false };
+
+    std::thread audio ([&] {
+        std::vector<double> block (64);
+        while (settersDone.load() < 2)
+        {
+            std::fill (block.begin(), block.end(), x);
+            model.process (block.data(), 64);
+            if (std::all_of (block.begin(), block.end(), [&] (double y) { return y == x; }))
+                ++skippedBlocks;
+            // Dry at most 1, wet at most 1, level at most +6 dB.
+            if (std::any_of (block.begin(), block.end(), [&] (double y) { return ! std::isfinite (y) || std::abs (y) > (1.0 + wet) * x * 1.9953; }))
+                outOfBounds = true;
+        }
+    });
+
+    auto setter = [&] (unsigned seed, auto&& setRandom, auto&& setFinal) {
+        return std::thread ([&, seed] {
+            std::mt19937 rng (seed);
+            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+            for (int i = 0; i < 20000; ++i)
+            {
+                setRandom (unit (rng));
+                model.setParam (ParamIndex::delayTime, 5.0f + 1000.0f * unit (rng));
+                if (i % 64 == 0)
+                    std::this_thread::yield();
+            }
+            setFinal();
+            model.setParam (ParamIndex::delayTime, 1000.0f);
+            ++settersDone;
+        });
+    };
+    auto a = setter (
+        1, [&] (float u) { model.setParam (ParamIndex::mix, u); }, [&] { model.setParam (ParamIndex::mix, 1.0f); });
+    auto b = setter (
+        2,
+        [&] (float u) {
+            model.setParam (ParamIndex::outputLevel, 12.0f * u - 6.0f);
+            model.setParam (ParamIndex::dryOn, u < 0.5f ? 0.0f : 1.0f);
+        },
+        [&] {
+            model.setParam (ParamIndex::outputLevel, 6.0f);
+            model.setParam (ParamIndex::dryOn, 1.0f);
+        });
+
+    a.join();
+    b.join();
+    audio.join();
+
+    EXPECT_EQ (skippedBlocks.load(), 0);
+    EXPECT_FALSE (outOfBounds.load());
+    EXPECT_NEAR (settledOutput (model, x, 64), wet * x * std::pow (10.0, 6.0 / 20.0), 1.0e-6);
+    EXPECT_EQ (model.delayTarget(), 1000.0);
+    EXPECT_EQ (model.getParam (ParamIndex::dryOn), 1.0f);
 }

@@ -21,7 +21,7 @@ AnalogDelay::AnalogDelay() : AudioEffect (analogConstants()) {}
 float AnalogDelay::getParam (int index) const
 {
     if (index == ParamIndex::trails)
-        return trails ? 1.0f : 0.0f;
+        return switchedOn (index, false) ? 1.0f : 0.0f;
     return AudioEffect::getParam (index);
 }
 
