@@ -22,6 +22,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void startModelGlidesAtTargets() override { flanger.regen.jump (flanger.regen.target); }
 
     static constexpr ToneShelfRule toneRule { 1200.0, 1800.0 };
 
