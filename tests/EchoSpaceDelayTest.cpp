@@ -8,18 +8,6 @@ using namespace modeltest;
 
 namespace
 {
-Settings echoSpaceSettings (float delayMs, float feedback, float tone, float depth = 0.0f)
-{
-    return { { ParamIndex::active, 1.0f }, { ParamIndex::delayTimeJump, delayMs }, { ParamIndex::feedback, feedback },
-             { ParamIndex::tone, tone },    { ParamIndex::modDepth, depth },        { ParamIndex::mix, 1.0f },
-             { ParamIndex::outputLevel, 0.0f }, { ParamIndex::modRate, 2.5f },      { ParamIndex::lfoPhase, 0.0f } };
-}
-
-double rms (const std::vector<double>& x, size_t from, size_t to)
-{
-    return std::sqrt (energy (x, from, to) / (double) (to - from));
-}
-
 constexpr double wetTrim = 0.31915378551007617; // −9.92 dB
 constexpr double loudestRecordGain = 3.19921875; // the gain law at a level of 1
 } // namespace
@@ -71,7 +59,7 @@ TEST (EchoSpaceDelay, SilenceRecordsExactZerosAtEveryFeedbackAndAfterAReset)
     {
         SCOPED_TRACE (testing::Message() << "feedback " << feedback);
         EchoSpaceDelay model;
-        load (model, 48000.0, 512, echoSpaceSettings (100.0f, feedback, 0.5f, 0.5f));
+        load (model, 48000.0, 512, wetOnlySettings (100.0f, feedback, 0.5f, 0.5f));
 
         auto out = run (model, std::vector<double> (96000, 0.0), 512);
         EXPECT_EQ (peak (out, 0, out.size()), 0.0);
@@ -108,7 +96,7 @@ TEST (EchoSpaceDelay, QuietestRecordingsAreMadeAtTheGainOfTheSilenceFloor)
         for (int k = 0; k < 2; ++k)
         {
             EchoSpaceDelay model;
-            load (model, rate, 512, echoSpaceSettings (100.0f, 0.0f, 0.5f));
+            load (model, rate, 512, wetOnlySettings (100.0f, 0.0f, 0.5f));
             const auto out = run (model, impulses (n0 + delay + window, { n0 }, (k + 1) * c.height), 512);
             EXPECT_EQ (peak (out, n0 + 1, n0 + delay - window), 0.0) << "nothing comes back early";
             echoPeak[k] = peak (out, n0 + delay - window, out.size());
@@ -151,7 +139,7 @@ TEST (EchoSpaceDelay, LoudRepeatsHoldAtOneSteadyLevelAtFullFeedback)
         input.resize (length, 0.0);
 
         EchoSpaceDelay model;
-        load (model, rate, 512, echoSpaceSettings (300.0f, 1.0f, c.tone, 0.5f));
+        load (model, rate, 512, wetOnlySettings (300.0f, 1.0f, c.tone, 0.5f));
         const auto out = run (model, input, 512);
 
         ASSERT_TRUE (allFinite (out));
@@ -182,17 +170,9 @@ TEST (EchoSpaceDelay, ToneShelfSitsAt1500HzBelowTheMiddleAnd2700HzFromIt)
         { 1.0f, 2700.0, 6.0, 0.02 },     { 1.0f, 16000.0, 12.0, 0.2 },   { 1.0f, 100.0, 0.0, 0.05 },
     };
 
-    const double rate = 48000.0;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "tone " << c.tone << " at " << c.hz << " Hz");
-        EchoSpaceDelay flat, shaped;
-        load (flat, rate, 512, echoSpaceSettings (50.0f, 0.0f, 0.5f));
-        load (shaped, rate, 512, echoSpaceSettings (50.0f, 0.0f, c.tone));
-
-        const double difference = steadyToneDb (shaped, c.hz, 0.01, rate) - steadyToneDb (flat, c.hz, 0.01, rate);
-        EXPECT_NEAR (difference, c.expectedDb, c.toleranceDb);
-    }
+        EXPECT_NEAR (toneDifferenceDb<EchoSpaceDelay> (c.tone, 0.5f, c.hz, 48000.0), c.expectedDb, c.toleranceDb)
+            << "tone " << c.tone << " at " << c.hz << " Hz";
 }
 
 TEST (EchoSpaceDelay, LowCutRemovesASteadyPlaybackFromWhatIsHeardAndFedBack)
@@ -207,7 +187,7 @@ TEST (EchoSpaceDelay, LowCutRemovesASteadyPlaybackFromWhatIsHeardAndFedBack)
     {
         SCOPED_TRACE (testing::Message() << "low-cut " << (lowCutOn ? "on" : "off"));
         EchoSpaceDelay model;
-        auto settings = echoSpaceSettings (100.0f, 0.5f, 0.5f, 0.5f);
+        auto settings = wetOnlySettings (100.0f, 0.5f, 0.5f, 0.5f);
         settings.push_back ({ ParamIndex::lowCutOn, lowCutOn ? 1.0f : 0.0f });
         load (model, rate, 512, settings);
 

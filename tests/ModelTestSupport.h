@@ -17,6 +17,15 @@ namespace modeltest
 {
 using Settings = std::vector<std::pair<int, float>>;
 
+// The values the processor hands a new model, in its order, with the wet
+// signal alone at the output (mix 1, level 0 dB).
+inline Settings wetOnlySettings (float delayMs, float feedback, float tone, float depth = 0.0f)
+{
+    return { { ParamIndex::active, 1.0f }, { ParamIndex::delayTimeJump, delayMs }, { ParamIndex::feedback, feedback },
+             { ParamIndex::tone, tone },    { ParamIndex::modDepth, depth },        { ParamIndex::mix, 1.0f },
+             { ParamIndex::outputLevel, 0.0f }, { ParamIndex::modRate, 2.5f },      { ParamIndex::lfoPhase, 0.0f } };
+}
+
 // Prepares the model and hands it the values in the given order, the way the
 // processor loads a new model.
 inline void load (AudioEffect& model, double sampleRate, int blockSize, const Settings& settings)
@@ -76,6 +85,11 @@ inline double energy (const std::vector<double>& x, size_t from, size_t to)
     return e;
 }
 
+inline double rms (const std::vector<double>& x, size_t from, size_t to)
+{
+    return std::sqrt (energy (x, from, to) / (double) (to - from));
+}
+
 inline bool allFinite (const std::vector<double>& x)
 {
     return std::all_of (x.begin(), x.end(), [] (double v) { return std::isfinite (v); });
@@ -112,6 +126,18 @@ inline double steadyToneDb (AudioEffect& model, double hz, double amplitude, dou
     const size_t settle = (size_t) sampleRate, window = (size_t) (sampleRate / 2);
     const auto out = run (model, sine (settle + window, hz, amplitude, sampleRate), 512);
     return 10.0 * std::log10 (tonePower (out, settle, window, hz, sampleRate));
+}
+
+// How much one tone setting lifts or cuts a steady quiet sine at hz against
+// another, in dB, in a model without feedback: where the tone filter is
+// outside the loop (or passed once), the difference is that filter's alone.
+template <typename Model>
+double toneDifferenceDb (float tone, float againstTone, double hz, double sampleRate)
+{
+    Model shaped, reference;
+    load (shaped, sampleRate, 512, wetOnlySettings (50.0f, 0.0f, tone));
+    load (reference, sampleRate, 512, wetOnlySettings (50.0f, 0.0f, againstTone));
+    return steadyToneDb (shaped, hz, 0.01, sampleRate) - steadyToneDb (reference, hz, 0.01, sampleRate);
 }
 
 // The Effect numbers that have a model.

@@ -6,21 +6,6 @@
 
 using namespace modeltest;
 
-namespace
-{
-Settings ribbonSettings (float delayMs, float feedback, float tone, float depth = 0.0f)
-{
-    return { { ParamIndex::active, 1.0f }, { ParamIndex::delayTimeJump, delayMs }, { ParamIndex::feedback, feedback },
-             { ParamIndex::tone, tone },    { ParamIndex::modDepth, depth },        { ParamIndex::mix, 1.0f },
-             { ParamIndex::outputLevel, 0.0f }, { ParamIndex::modRate, 2.5f },      { ParamIndex::lfoPhase, 0.0f } };
-}
-
-double rms (const std::vector<double>& x, size_t from, size_t to)
-{
-    return std::sqrt (energy (x, from, to) / (double) (to - from));
-}
-} // namespace
-
 TEST (RibbonDriftDelay, ToneShelfMovesItsCornerWithItsGainAndIsFlatAtSevenEighths)
 {
     // With no feedback the echo passes the shelf once, after the clipper, so
@@ -45,17 +30,9 @@ TEST (RibbonDriftDelay, ToneShelfMovesItsCornerWithItsGainAndIsFlatAtSevenEighth
         { 0.5f, 500.0, -1.5, 0.02 },  // halfway: 500 Hz corner, −3 dB
     };
 
-    const double rate = 48000.0;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "tone " << c.tone << " at " << c.hz << " Hz");
-        RibbonDriftDelay flat, shaped;
-        load (flat, rate, 512, ribbonSettings (50.0f, 0.0f, 0.875f));
-        load (shaped, rate, 512, ribbonSettings (50.0f, 0.0f, c.tone));
-
-        const double difference = steadyToneDb (shaped, c.hz, 0.01, rate) - steadyToneDb (flat, c.hz, 0.01, rate);
-        EXPECT_NEAR (difference, c.expectedDb, c.toleranceDb);
-    }
+        EXPECT_NEAR (toneDifferenceDb<RibbonDriftDelay> (c.tone, 0.875f, c.hz, 48000.0), c.expectedDb, c.toleranceDb)
+            << "tone " << c.tone << " at " << c.hz << " Hz";
 }
 
 TEST (RibbonDriftDelay, FirstEchoArrivesOnTimeWithTheInputsPolarity)
@@ -76,7 +53,7 @@ TEST (RibbonDriftDelay, FirstEchoArrivesOnTimeWithTheInputsPolarity)
         {
             SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.delayMs << " ms, impulse " << height);
             RibbonDriftDelay model;
-            load (model, c.rate, 256, ribbonSettings (c.delayMs, 0.0f, 0.875f));
+            load (model, c.rate, 256, wetOnlySettings (c.delayMs, 0.0f, 0.875f));
             const auto out = run (model, impulses (n0 + delay + 20 * oneMs, { n0 }, height), 256);
 
             EXPECT_LT (peak (out, n0 + 1, n0 + delay), 1e-12) << "nothing comes back early";
@@ -117,7 +94,7 @@ TEST (RibbonDriftDelay, RepeatsHoldAtTheClipperAtFullFeedbackWhereTheToneLeavesT
         input.resize (length, 0.0);
 
         RibbonDriftDelay model;
-        load (model, rate, 512, ribbonSettings (300.0f, c.feedback, c.tone, 0.5f));
+        load (model, rate, 512, wetOnlySettings (300.0f, c.feedback, c.tone, 0.5f));
         const auto out = run (model, input, 512);
 
         ASSERT_TRUE (allFinite (out));
