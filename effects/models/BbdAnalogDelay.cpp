@@ -18,8 +18,7 @@ BbdAnalogDelay::BbdAnalogDelay() : AudioEffect (bbdAnalogConstants()) {}
 
 void BbdAnalogDelay::prepareModel()
 {
-    for (auto* filter : { &dcBlockA, &antiAliasA, &antiAliasB, &reconA, &reconB, &reconC, &outputLowPass,
-                          &voicingShelf, &toneShelf })
+    for (auto* filter : filters())
         filter->prepare (sampleRate);
 
     clock.prepare (sampleRate);
@@ -29,8 +28,7 @@ void BbdAnalogDelay::prepareModel()
 
 void BbdAnalogDelay::resetModel()
 {
-    for (auto* filter : { &dcBlockA, &antiAliasA, &antiAliasB, &reconA, &reconB, &reconC, &outputLowPass,
-                          &voicingShelf, &toneShelf })
+    for (auto* filter : filters())
         filter->reset();
 
     clock.reset();

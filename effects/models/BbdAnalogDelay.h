@@ -7,6 +7,8 @@
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/Lfo.h"
 
+#include <array>
+
 // "BBD Analog": a brighter bucket-brigade delay without an emphasis pair.
 // Write and reconstruction filters sit around 3.7 kHz, the clock stays at
 // 16 kHz up to 350 ms and falls beyond, a triangle oscillator gives a
@@ -28,6 +30,13 @@ public:
     }
 
 private:
+    // Every filter of the model, for prepare and reset.
+    std::array<Biquad*, 9> filters() noexcept
+    {
+        return { &dcBlockA, &antiAliasA, &antiAliasB, &reconA, &reconB, &reconC,
+                 &outputLowPass, &voicingShelf, &toneShelf };
+    }
+
     void prepareModel() override;
     void resetModel() override;
     void releaseModel() override;

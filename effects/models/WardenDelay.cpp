@@ -28,7 +28,7 @@ double WardenDelay::toneHzFor (double tone) noexcept
 
 void WardenDelay::prepareModel()
 {
-    for (auto* filter : { &writeHighPass, &writeLowPass, &wetHighPass, &outputHighPass, &toneLowPass })
+    for (auto* filter : filters())
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
@@ -37,7 +37,7 @@ void WardenDelay::prepareModel()
 
 void WardenDelay::resetModel()
 {
-    for (auto* filter : { &writeHighPass, &writeLowPass, &wetHighPass, &outputHighPass, &toneLowPass })
+    for (auto* filter : filters())
         filter->reset();
 
     line.reset();

@@ -6,6 +6,8 @@
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/Tape.h"
 
+#include <array>
+
 // "The Warden": a dark, saturating delay. The delay output runs through a
 // cubic soft clipper, a 360 Hz high-pass and a resonant low-pass whose
 // corner is the tone control; the repeats are band-limited between 25 Hz
@@ -26,6 +28,13 @@ public:
     static constexpr CubicClipper clipper { 3.981071705534973, 0.251188643150958 };
 
 private:
+    // Every filter of the model, for prepare and reset.
+    std::array<Biquad*, 5> filters() noexcept
+    {
+        return { &writeHighPass, &writeLowPass, &wetHighPass, &outputHighPass,
+                 &toneLowPass };
+    }
+
     void prepareModel() override;
     void resetModel() override;
     void releaseModel() override;

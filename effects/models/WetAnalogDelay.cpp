@@ -20,8 +20,7 @@ WetAnalogDelay::WetAnalogDelay() : AudioEffect (wetAnalogConstants()) {}
 
 void WetAnalogDelay::prepareModel()
 {
-    for (auto* filter : { &dcBlockA, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB, &wetLowPass, &reconA, &reconB,
-                          &reconC, &wetHighPass, &deEmphasis, &toneShelf })
+    for (auto* filter : filters())
         filter->prepare (sampleRate);
 
     clock.prepare (sampleRate);
@@ -31,8 +30,7 @@ void WetAnalogDelay::prepareModel()
 
 void WetAnalogDelay::resetModel()
 {
-    for (auto* filter : { &dcBlockA, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB, &wetLowPass, &reconA, &reconB,
-                          &reconC, &wetHighPass, &deEmphasis, &toneShelf })
+    for (auto* filter : filters())
         filter->reset();
 
     clock.reset();

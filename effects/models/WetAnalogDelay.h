@@ -8,6 +8,8 @@
 #include "effects/blocks/LoopLimiter.h"
 #include "effects/blocks/Tape.h"
 
+#include <array>
+
 // "Wet Analog": a bucket-brigade delay built like "Analog" with its own
 // voicing. Every first-order filter is a first-order section, the emphasis
 // is a little stronger, the reconstruction chain darker, the clock 700 Hz
@@ -21,6 +23,14 @@ private:
     // Clock of the sample-and-hold at a delay time: 12041.2 Hz at 0 ms down
     // to 5100 Hz at 2000 ms.
     static double clockHzForDelay (double delayMs) noexcept { return 12041.2 - 6941.2 * delayMs / 2000.0; }
+
+    // Every filter of the model, for prepare and reset.
+    std::array<Biquad*, 12> filters() noexcept
+    {
+        return { &dcBlockA, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB,
+                 &wetLowPass, &reconA, &reconB, &reconC, &wetHighPass, &deEmphasis,
+                 &toneShelf };
+    }
 
     void prepareModel() override;
     void resetModel() override;
