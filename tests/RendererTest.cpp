@@ -109,6 +109,8 @@ TEST_F (Renderer, RendersStereoWithTheTailAndTheChosenModel)
         { "analog.wav", { "program=1", "delayTime=200", "feedback=40", "mix=50" } },
         { "ribbon-drift.wav", { "program=6", "delayTime=200", "feedback=40", "mix=50" } },
         { "echo-space.wav", { "program=9", "delayTime=200", "feedback=40", "mix=50" } },
+        { "nimbus.wav", { "program=7", "delayTime=200", "feedback=40", "mix=50", "nimbusMode=2" } },
+        { "multihead-tape.wav", { "program=10", "delayTime=200", "feedback=40", "mix=50", "multiheadMode=12" } },
     };
     constexpr size_t count = std::size (cases);
 

@@ -75,8 +75,7 @@ void NimbusDelay::onParam (int index, double value)
 
 void NimbusDelay::processModel (double* samples, int numSamples)
 {
-    for (auto* filter : { &inputHighPass, &inputLowPass, &inputShelf, &thinHighPass })
-        filter->process (samples, numSamples);
+    processInSeries (samples, numSamples, inputHighPass, inputLowPass, inputShelf, thinHighPass);
 
     reverseBlock (samples, numSamples);
 
@@ -113,8 +112,7 @@ void NimbusDelay::processModel (double* samples, int numSamples)
         modDepthMs.step();
     }
 
-    for (auto* filter : { &toneHighPass, &toneLowPass, &outLowPass })
-        filter->process (samples, numSamples);
+    processInSeries (samples, numSamples, toneHighPass, toneLowPass, outLowPass);
 
     // The tone's make-up rides on the output mix's wet trim.
     const double makeup = toneMakeup;
