@@ -1,0 +1,123 @@
+#include "editor/widgets/RackRotarySlider.h"
+
+#include "editor/lookandfeel/NumberText.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float startAngle = juce::MathConstants<float>::pi * 7.0f / 6.0f;
+constexpr float endAngle = juce::MathConstants<float>::pi * 17.0f / 6.0f;
+
+// Nearest whole number, halves to even.
+int nearest (float x)
+{
+    return (int) std::nearbyint (x);
+}
+}  // namespace
+
+RackRotarySlider::RackRotarySlider (juce::Component& editor, juce::AudioProcessorValueTreeState* state,
+                                    const juce::String& id, const juce::String& titleText,
+                                    const juce::String& suffixText, int decimalPlaces, float heightRatio)
+    : parameters (state),
+      knob (editor, state, id, startAngle, endAngle),
+      parameterID (id),
+      title (titleText),
+      suffix (suffixText),
+      decimals (decimalPlaces),
+      labelHeightRatio (heightRatio)
+{
+    if (parameters != nullptr)
+        parameter = parameters->getParameter (parameterID);
+
+    addAndMakeVisible (knob);
+
+    titleLabel.setText (title, juce::dontSendNotification);
+    titleLabel.setJustificationType (juce::Justification::centred);
+    titleLabel.setAccessible (false);  // the knob carries the name
+    addAndMakeVisible (titleLabel);
+
+    const auto current = parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
+    valueLabel.setText (valueText (current), juce::dontSendNotification);
+    valueLabel.setJustificationType (juce::Justification::centred);
+    valueLabel.setEditable (true, false, false);
+    valueLabel.addListener (this);
+    addAndMakeVisible (valueLabel);
+
+    const auto name = parameter != nullptr ? parameter->getName (64) : title;
+    setTitle (name);
+    valueLabel.setTitle (name + " value");
+    valueLabel.setDescription ("Click and type a value, Return to confirm, Escape to cancel");
+
+    if (parameter != nullptr)
+        parameters->addParameterListener (parameterID, this);
+}
+
+RackRotarySlider::RackRotarySlider (juce::Component& editor, juce::AudioProcessorValueTreeState& state,
+                                    const juce::String& id, const juce::String& titleText,
+                                    const juce::String& suffixText, int decimalPlaces, float heightRatio)
+    : RackRotarySlider (editor, &state, id, titleText, suffixText, decimalPlaces, heightRatio)
+{
+}
+
+RackRotarySlider::~RackRotarySlider()
+{
+    if (parameter != nullptr)
+        parameters->removeParameterListener (parameterID, this);
+    valueLabel.removeListener (this);
+}
+
+juce::String RackRotarySlider::valueText (float value) const
+{
+    const auto number = decimals > 0 ? juce::String (value, decimals) : shortestNumberText (value);
+    return number + suffix;
+}
+
+void RackRotarySlider::resized()
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+
+    if (h <= w)
+    {
+        knob.setBounds (0, 0, (int) h, (int) h);
+        return;
+    }
+
+    knob.setBounds (0, 0, (int) w, (int) w);
+    const auto labelHeight = labelHeightRatio * h;
+    const auto titleTop = (float) (0.73 * h);
+    const auto valueTop = (float) (0.12 * h) + titleTop;
+    titleLabel.setBounds (0, nearest (titleTop), nearest (w), nearest (titleTop + labelHeight) - nearest (titleTop));
+    valueLabel.setBounds (0, nearest (valueTop), nearest (w), nearest (valueTop + labelHeight) - nearest (valueTop));
+}
+
+void RackRotarySlider::parameterChanged (const juce::String&, float newValue)
+{
+    follower.follow (newValue);
+}
+
+void RackRotarySlider::labelTextChanged (juce::Label* label)
+{
+    if (label != &valueLabel || parameter == nullptr)
+        return;
+
+    const auto range = parameter->getNormalisableRange();
+    auto typed = (float) label->getText().getDoubleValue();
+    if (! std::isfinite (typed))
+        typed = range.start;
+    const auto v = typed <= range.start ? range.start : (typed >= range.end ? range.end : typed);
+
+    const auto before = parameter->convertFrom0to1 (parameter->getValue());
+    if (v == before)
+    {
+        valueLabel.setText (valueText (before), juce::dontSendNotification);
+        return;
+    }
+
+    if (! juce::approximatelyEqual (v, before))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (v));
+
+    const auto after = parameter->convertFrom0to1 (parameter->getValue());
+    if (after != v)
+        valueLabel.setText (valueText (after), juce::dontSendNotification);
+}
