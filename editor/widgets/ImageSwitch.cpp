@@ -9,7 +9,6 @@ ImageSwitch::ImageSwitch (juce::AudioProcessorValueTreeState* parameters, const 
       mode (switchMode),
       binding (parameters, parameterID, [this] (float v) { follow (v); })
 {
-    setToggleable (true);
     if (binding.isBound())
     {
         addListener (this);
@@ -38,8 +37,9 @@ void ImageSwitch::setImages (const ImageSet& off, const ImageSet& on)
 
 void ImageSwitch::resizeImages()
 {
+    // The framework's image button would show its pressed image while its
+    // toggle state is on, so the on state lives only in `current`.
     (isOn() ? onImages : offImages).applyTo (*this);
-    setToggleState (isOn(), juce::dontSendNotification);
 }
 
 void ImageSwitch::resized()

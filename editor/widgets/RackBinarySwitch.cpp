@@ -13,7 +13,6 @@ RackBinarySwitch::RackBinarySwitch (juce::AudioProcessorValueTreeState* paramete
     {
         auto* button = buttons.add (new juce::ImageButton (name + " " + juce::String (i + 1)));
         button->setTitle ((title.isNotEmpty() ? title : name) + " head " + juce::String (i + 1));
-        button->setToggleable (true);
         button->addListener (this);
         addAndMakeVisible (button);
     }
@@ -41,11 +40,7 @@ void RackBinarySwitch::setState (int mask)
 {
     shownMask = mask;
     for (int i = 0; i < buttons.size(); ++i)
-    {
-        const auto on = isButtonOn (i);
-        (on ? onImages : offImages).applyTo (*buttons[i]);
-        buttons[i]->setToggleState (on, juce::dontSendNotification);
-    }
+        (isButtonOn (i) ? onImages : offImages).applyTo (*buttons[i]);
 }
 
 void RackBinarySwitch::resized()

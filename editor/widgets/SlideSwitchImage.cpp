@@ -30,7 +30,6 @@ void SlideSwitchImage::setUp()
     addListener (this);
     const auto title = switchTitle (binding.getParameter(), 0, false);
     setTitle (title.isNotEmpty() ? title : getName());
-    setToggleable (true);
 }
 
 void SlideSwitchImage::setImages (const ImageSet& first, const ImageSet& middle, const ImageSet& last)
@@ -64,7 +63,6 @@ void SlideSwitchImage::applyImages()
 
     look = newLook;
     SlidePositions::pick (look, firstSet, middleSet, lastSet).applyTo (*this);
-    setToggleState (look != Look::first, juce::dontSendNotification);
 }
 
 void SlideSwitchImage::buttonClicked (juce::Button* button)

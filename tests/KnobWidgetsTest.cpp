@@ -1,0 +1,231 @@
+// Knobs: geometry, value text, typed entry with its limits, keyboard control
+// and the binding to the parameter.
+
+#include "WidgetTestSupport.h"
+
+#include "editor/widgets/RackRotarySlider.h"
+
+namespace
+{
+
+class Knobs : public WidgetTest
+{
+};
+
+constexpr float startAngle = juce::MathConstants<float>::pi * 7.0f / 6.0f;
+constexpr float endAngle = juce::MathConstants<float>::pi * 17.0f / 6.0f;
+
+TEST_F (Knobs, RackKnobLaysOutKnobTitleAndValue)
+{
+    RackRotarySlider knob (editor, state(), "feedback", "FEEDBACK", "%", 0);
+    knob.setBounds (0, 0, 60, 100);
+    EXPECT_EQ (knob.knob.getBounds(), juce::Rectangle<int> (0, 0, 60, 60));
+    EXPECT_EQ (knob.knob.knob.getBounds(), juce::Rectangle<int> (0, 0, 60, 60));
+    EXPECT_EQ (knob.titleLabel.getBounds(), juce::Rectangle<int> (0, 73, 60, 10));
+    EXPECT_EQ (knob.valueLabel.getBounds(), juce::Rectangle<int> (0, 85, 60, 10));
+
+    // Wider than high: a square knob, the labels stay where they were.
+    knob.setBounds (0, 0, 100, 60);
+    EXPECT_EQ (knob.knob.getBounds(), juce::Rectangle<int> (0, 0, 60, 60));
+    EXPECT_EQ (knob.titleLabel.getBounds(), juce::Rectangle<int> (0, 73, 60, 10));
+}
+
+TEST_F (Knobs, ValueTextsCarryTheirDecimalsAndSuffix)
+{
+    struct Case
+    {
+        const char* id;
+        const char* suffix;
+        int decimals;
+        float value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "delayTime", " ms", 0, 500.0f, "500 ms" },
+        { "feedback", "%", 0, 73.0f, "73%" },
+        { "modRate", " Hz", 2, 1.25f, "1.25 Hz" },
+        { "outputLevel", " dB", 1, -3.5f, "-3.5 dB" },
+        { "outputLevel", " dB", 1, 0.0f, "0.0 dB" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        set (c.id, c.value);
+        RackRotarySlider knob (editor, state(), c.id, "TITLE", c.suffix, c.decimals);
+        EXPECT_EQ (knob.valueLabel.getText(), c.expected);  // at construction
+        set (c.id, c.value == 0.0f ? 1.0f : 0.0f);
+        set (c.id, c.value);
+        EXPECT_EQ (knob.valueLabel.getText(), c.expected);  // following the parameter
+    }
+}
+
+TEST_F (Knobs, TypedEntryReadsTheLeadingNumberClampsAndRewrites)
+{
+    struct Case
+    {
+        const char* what;
+        const char* id;
+        const char* suffix;
+        int decimals;
+        float initial;
+        const char* typed;
+        float expected;
+        const char* expectedText;
+        int hostNotifications;
+    };
+    const Case cases[] = {
+        { "above the range", "delayTime", " ms", 0, 400, "5000", 2000, "2000 ms", 1 },
+        { "nothing numeric", "feedback", "%", 0, 50, "-", 0, "0%", 1 },
+        { "letters only", "mix", "%", 0, 50, "abc", 0, "0%", 1 },
+        { "with a unit", "delayTime", " ms", 0, 400, "450 ms", 450, "450 ms", 1 },
+        { "below the range", "delayTime", " ms", 0, 400, "-20", 32, "32 ms", 1 },
+        { "the current value again", "feedback", "%", 0, 50, "50", 50, "50%", 0 },
+        { "the current value, other form", "feedback", "%", 0, 50, " 50.0", 50, "50%", 0 },
+        { "snapped by the range", "modRate", " Hz", 2, 2.5f, "1.234", 1.23f, "1.23 Hz", 1 },
+        { "negative with decimals", "outputLevel", " dB", 1, 0, "-3.5", -3.5f, "-3.5 dB", 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        set (c.id, c.initial);
+        RackRotarySlider knob (editor, state(), c.id, "TITLE", c.suffix, c.decimals);
+        host.count = 0;
+        knob.valueLabel.setText (c.typed, juce::sendNotificationSync);
+        EXPECT_NEAR (value (c.id), c.expected, 1e-4f);
+        EXPECT_EQ (knob.valueLabel.getText(), c.expectedText);
+        EXPECT_EQ (host.count.load(), c.hostNotifications);
+    }
+}
+
+TEST_F (Knobs, TheValueEditorRefusesLettersAndLongNumbers)
+{
+    RackRotarySlider knob (editor, state(), "delayTime", "DELAY TIME", " ms", 0);
+    knob.setBounds (0, 0, 60, 100);
+    knob.valueLabel.showEditor();
+    auto* field = knob.valueLabel.getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+
+    struct Case
+    {
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        { "1234567890123", "1234567890" },
+        { "12ab3", "123" },
+        { "ms", "" },
+        { "+1.5-", "+1.5-" },
+    };
+    for (const auto& c : cases)
+    {
+        field->setText ({}, false);
+        field->insertTextAtCaret (c.typed);
+        EXPECT_EQ (field->getText(), c.kept) << c.typed;
+    }
+    EXPECT_EQ (field->getJustificationType().getFlags(), juce::Justification::centred);
+}
+
+TEST_F (Knobs, ReturnConfirmsAndEscapeCancelsTypedEntry)
+{
+    set ("mix", 50);
+    RackRotarySlider knob (editor, state(), "mix", "MIX", "%", 0);
+    knob.setBounds (0, 0, 60, 100);
+
+    struct Case
+    {
+        int key;
+        const char* typed;
+        float expected;
+        const char* expectedText;
+    };
+    const Case cases[] = {
+        { juce::KeyPress::returnKey, "75", 75, "75%" },
+        { juce::KeyPress::escapeKey, "10", 75, "75%" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        knob.valueLabel.showEditor();
+        auto* field = knob.valueLabel.getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        field->setText (c.typed, false);
+        EXPECT_TRUE (field->keyPressed (juce::KeyPress (c.key)));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! knob.valueLabel.isBeingEdited(); }));
+        EXPECT_EQ (value ("mix"), c.expected);
+        EXPECT_EQ (knob.valueLabel.getText(), c.expectedText);
+    }
+}
+
+TEST_F (Knobs, ArrowAndPageKeysMoveAFocusedKnob)
+{
+    struct Case
+    {
+        const char* id;
+        float initial;
+        int key;
+        float expected;
+    };
+    const Case cases[] = {
+        { "mix", 50, juce::KeyPress::upKey, 51 },
+        { "mix", 50, juce::KeyPress::leftKey, 49 },
+        { "mix", 50, juce::KeyPress::pageUpKey, 60 },
+        { "mix", 50, juce::KeyPress::homeKey, 0 },
+        { "mix", 50, juce::KeyPress::endKey, 100 },
+        { "program", 1, juce::KeyPress::rightKey, 2 },   // one whole model per press
+        { "program", 11, juce::KeyPress::upKey, 11 },    // held at the end
+        { "program", 4, juce::KeyPress::downKey, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.key));
+        set (c.id, c.initial);
+        RotarySlider knob (editor, state(), c.id, startAngle, endAngle);
+        EXPECT_TRUE (knob.knob.getWantsKeyboardFocus());
+        EXPECT_TRUE (knob.knob.keyPressed (juce::KeyPress (c.key)));
+        EXPECT_EQ (value (c.id), c.expected);
+    }
+
+    // The delay time moves by 1 % of its skewed travel, more than 1 ms.
+    set ("delayTime", 400);
+    RotarySlider delay (editor, state(), "delayTime", startAngle, endAngle);
+    delay.knob.keyPressed (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_GT (value ("delayTime"), 401.0f);
+    EXPECT_LT (value ("delayTime"), 450.0f);
+}
+
+TEST_F (Knobs, TheModelKnobStepsThroughWholeModelsAndResetsToTheDefault)
+{
+    set ("program", 5);
+    RotarySlider model (editor, state(), "program", startAngle, endAngle);
+    model.setBounds (0, 0, 136, 150);
+    EXPECT_EQ (model.knob.getBounds(), juce::Rectangle<int> (0, 0, 136, 136));
+
+    const auto rotary = model.knob.getRotaryParameters();
+    EXPECT_FLOAT_EQ (rotary.startAngleRadians, startAngle);
+    EXPECT_FLOAT_EQ (rotary.endAngleRadians, endAngle);
+    EXPECT_TRUE (rotary.stopAtEnd);
+    EXPECT_EQ (model.knob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    EXPECT_EQ (model.knob.getValue(), 5.0);
+
+    model.knob.setValue (7.4, juce::sendNotificationSync);
+    EXPECT_EQ (value ("program"), 7.0f);
+    EXPECT_EQ (model.knob.getValue(), 7.0);
+
+    EXPECT_TRUE (model.knob.isDoubleClickReturnEnabled());
+    EXPECT_EQ (model.knob.getDoubleClickReturnValue(), 1.0);
+    EXPECT_EQ (model.knob.getTextFromValue (3.0), "3");
+}
+
+TEST_F (Knobs, ModifierKeysGoToTheEditor)
+{
+    struct Editor : juce::Component
+    {
+        int calls = 0;
+        void modifierKeysChanged (const juce::ModifierKeys&) override { ++calls; }
+    } owner;
+    RotarySlider knob (owner, state(), "mix", startAngle, endAngle);
+    knob.knob.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (owner.calls, 1);
+}
+
+}  // namespace
