@@ -6,6 +6,7 @@ juce::TextEditor* ParamLabel::createEditorComponent()
     textEditor->applyFontToAllText (getLookAndFeel().getLabelFont (*this).withHeight ((float) getHeight()));
     textEditor->setJustification (juce::Justification::centred);
     textEditor->setIndents (0, 0);
+    textEditor->setBorder ({});  // the text fills the label's height
     textEditor->setInputRestrictions (maxCharacters, allowedCharacters);
 
     copyAllExplicitColoursTo (*textEditor);
