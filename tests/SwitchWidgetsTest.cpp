@@ -12,6 +12,7 @@
 #include "editor/widgets/MultiComponent.h"
 #include "editor/widgets/RackBinaryLabel.h"
 #include "editor/widgets/RackBinarySwitch.h"
+#include "editor/widgets/RackComboBox.h"
 #include "editor/widgets/RackRotarySlider.h"
 #include "editor/widgets/RackSlideSwitch.h"
 #include "editor/widgets/RackSlideSwitchImage.h"
@@ -558,6 +559,54 @@ TEST_F (WidgetThreads, AWidgetDestroyedBeforeThePostedUpdateIsNeverTouched)
     ImageSwitch fresh (state(), "effectState", 1, ImageSwitch::Toggle, "Bypass");
     set ("effectState", 1);
     EXPECT_TRUE (fresh.isOn());
+}
+
+}  // namespace
+
+namespace
+{
+
+class WidgetAccessibility : public WidgetTest
+{
+};
+
+TEST_F (WidgetAccessibility, EveryControlHasATitleForScreenReaders)
+{
+    constexpr float start = juce::MathConstants<float>::pi * 7.0f / 6.0f;
+    constexpr float end = juce::MathConstants<float>::pi * 17.0f / 6.0f;
+    juce::ValueTree tree ("editor");
+
+    struct Case
+    {
+        std::unique_ptr<juce::Component> widget;
+        juce::String expected;
+    };
+    std::vector<Case> cases;
+    cases.push_back ({ std::make_unique<ImageSwitch> (state(), "program", 3, ImageSwitch::Radio, "ProgramLed"), "Program 3" });
+    cases.push_back ({ std::make_unique<ImageSwitch> (state(), "effectState", 1, ImageSwitch::Toggle, "BypassSwitch"), "Effect State" });
+    cases.push_back ({ std::make_unique<DrawableSwitch> (state(), "subdivision", 4, DrawableSwitch::Radio, juce::String()), "Subdivision 4" });
+    cases.push_back ({ std::make_unique<DrawableSwitch> (static_cast<State*> (nullptr), juce::String(), 1, DrawableSwitch::Toggle, "Close"), "Close" });
+    cases.push_back ({ std::make_unique<LabelSwitch> (state(), "program", 2, LabelSwitch::Radio, "WET", juce::Justification::centred), "WET" });
+    cases.push_back ({ std::make_unique<LabelSwitch> (&tree, "theme", 1, LabelSwitch::Toggle, "UI: Rack / Pedal", juce::Justification::left), "UI: Rack / Pedal" });
+    cases.push_back ({ std::make_unique<SlideSwitch> (state(), "trails", 2, "Trails"), "Trails" });
+    cases.push_back ({ std::make_unique<SlideSwitch> (&tree, "theme", 2, "View"), "View" });
+    cases.push_back ({ std::make_unique<SlideSwitchImage> (state(), "tempoSync", 2, "Sync"), "Tempo Sync" });
+    cases.push_back ({ std::make_unique<RotarySlider> (editor, state(), "modRateFlanger", start, end), "Mod Rate (JET, MOD)" });
+    cases.push_back ({ std::make_unique<RackRotarySlider> (editor, state(), "mix", "MIX", "%", 0), "Mix" });
+    cases.push_back ({ std::make_unique<RackComboBox> (state(), "program", juce::StringArray { "A", "B" }), "Program" });
+    cases.push_back ({ std::make_unique<InterpolatedButton> ("TapTempoSwitch"), "TapTempoSwitch" });
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.widget->getTitle(), c.expected);
+
+    // The parts inside composite controls carry titles of their own.
+    RackRotarySlider mix (editor, state(), "mix", "MIX", "%", 0);
+    EXPECT_EQ (mix.knob.knob.getTitle(), "Mix");
+    EXPECT_EQ (mix.valueLabel.getTitle(), "Mix value");
+    RackBinarySwitch heads (state(), "multiheadMode");
+    EXPECT_EQ (heads.getButton (0)->getTitle(), "Mode (Tape) head 1");
+    RackBinaryLabel labels (state(), "multiheadMode", { "I", "II" });
+    EXPECT_EQ (labels.getButton (1)->getTitle(), "Mode (Tape) head II");
 }
 
 }  // namespace
