@@ -61,7 +61,6 @@ void BbdAnalogDelay::processModel (double* samples, int numSamples)
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
     Biquad recA = reconA, recB = reconB, recC = reconC, aaA = antiAliasA, aaB = antiAliasB;
-    Biquad outLp = outputLowPass, voicing = voicingShelf, tone = toneShelf;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -83,9 +82,7 @@ void BbdAnalogDelay::processModel (double* samples, int numSamples)
         if (glideDelay())
             clock.setClock (clockHzForDelay (delayMs.current));
 
-        // The output filters shape only what is heard; running them here
-        // rather than over the block afterwards gives the same samples sooner.
-        samples[i] = tone.process (voicing.process (outLp.process (wet)));
+        samples[i] = wet;
         feedback.step();
         modDepthMs.step();
     }
@@ -95,7 +92,6 @@ void BbdAnalogDelay::processModel (double* samples, int numSamples)
     reconC = recC;
     antiAliasA = aaA;
     antiAliasB = aaB;
-    outputLowPass = outLp;
-    voicingShelf = voicing;
-    toneShelf = tone;
+
+    processInSeries (samples, numSamples, outputLowPass, voicingShelf, toneShelf);
 }

@@ -68,7 +68,6 @@ void WardenDelay::processModel (double* samples, int numSamples)
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
     Biquad wetHp = wetHighPass, toneLp = toneLowPass, writeHp = writeHighPass, writeLp = writeLowPass;
-    Biquad outHp = outputHighPass;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -90,9 +89,7 @@ void WardenDelay::processModel (double* samples, int numSamples)
         line.write (writeLp.process (writeHp.process (f)));
         glideDelay();
 
-        // The output high-pass shapes only what is heard; running it here
-        // rather than over the block afterwards gives the same samples sooner.
-        samples[i] = outHp.process (wet);
+        samples[i] = wet;
         feedback.step();
         modDepthMs.step();
     }
@@ -101,5 +98,6 @@ void WardenDelay::processModel (double* samples, int numSamples)
     toneLowPass = toneLp;
     writeHighPass = writeHp;
     writeLowPass = writeLp;
-    outputHighPass = outHp;
+
+    outputHighPass.process (samples, numSamples);
 }

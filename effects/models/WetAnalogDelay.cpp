@@ -63,7 +63,7 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
     Biquad wetLp = wetLowPass, recA = reconA, recB = reconB, recC = reconC, wetHp = wetHighPass;
-    Biquad aaA = antiAliasA, aaB = antiAliasB, deEmph = deEmphasis, tone = toneShelf;
+    Biquad aaA = antiAliasA, aaB = antiAliasB;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -90,9 +90,7 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
         if (glideDelay())
             clock.setClock (clockHzForDelay (delayMs.current));
 
-        // De-emphasis and tone shape only what is heard; running them here
-        // rather than over the block afterwards gives the same samples sooner.
-        samples[i] = tone.process (deEmph.process (wet));
+        samples[i] = wet;
         feedback.step();
         modDepthMs.step();
     }
@@ -104,6 +102,6 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
     wetHighPass = wetHp;
     antiAliasA = aaA;
     antiAliasB = aaB;
-    deEmphasis = deEmph;
-    toneShelf = tone;
+
+    processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }
