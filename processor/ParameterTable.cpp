@@ -51,6 +51,20 @@ const std::array<ParameterRoute, numParameters> parameterRoutes { {
     { "trails",         ParameterAction::forward,        ParamIndex::trails,         1.0f,   allModels },
 } };
 
+namespace
+{
+// The framework's integer parameter reports a step count to VST3 hosts only
+// when it says it is discrete; without one, hosts draw a continuous lane and
+// automation passes through in-between values. The normalised values stay
+// those of the integer parameter, so saved automation reads the same.
+class SteppedIntParameter final : public juce::AudioParameterInt
+{
+public:
+    using juce::AudioParameterInt::AudioParameterInt;
+    bool isDiscrete() const override { return true; }
+};
+} // namespace
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -62,7 +76,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
         switch (definition.kind)
         {
             case ParameterKind::integer:
-                layout.add (std::make_unique<juce::AudioParameterInt> (id, definition.name, (int) definition.start, (int) definition.end, (int) definition.defaultValue));
+                layout.add (std::make_unique<SteppedIntParameter> (id, definition.name, (int) definition.start, (int) definition.end, (int) definition.defaultValue));
                 break;
             case ParameterKind::toggle:
                 layout.add (std::make_unique<juce::AudioParameterBool> (id, definition.name, definition.defaultValue >= 0.5f));

@@ -75,7 +75,9 @@ bool NebulonAudioProcessor::hasEditor() const { return true; }
 int NebulonAudioProcessor::getNumPrograms() { return 1; }
 int NebulonAudioProcessor::getCurrentProgram() { return 0; }
 void NebulonAudioProcessor::setCurrentProgram (int) {}
-const juce::String NebulonAudioProcessor::getProgramName (int) { return {}; }
+// The one program carries the product's name, so a host's program list shows
+// a named entry; "Program" the parameter is what selects the model.
+const juce::String NebulonAudioProcessor::getProgramName (int) { return "Nebulon"; }
 void NebulonAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* NebulonAudioProcessor::createEditor()

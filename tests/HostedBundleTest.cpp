@@ -3,6 +3,8 @@
 #include "processor/ParameterTable.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <gtest/gtest.h>
 
@@ -237,4 +239,54 @@ TEST (HostedBundle, ProgramSelectsTheModelAndASwitchCutsTheEchoes)
             selectModel (*instance, 1);
     });
     EXPECT_EQ (peakBetween (switched, 230.0, 640.0), 0.0f);
+}
+
+// What a host's parameter lanes and program list show: whole-number
+// parameters and switches are stepped (one step per value), the decimals are
+// continuous, the normalised values of the steps are those of the range, and
+// the one program has a name.
+TEST (HostedBundle, WholeNumberParametersAreSteppedAndTheProgramIsNamed)
+{
+    auto instance = HostedPlugin::load();
+    ASSERT_NE (instance, nullptr);
+
+    const auto& parameters = instance->getParameters();
+    ASSERT_GE (parameters.size(), numParameters);
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& definition = parameterDefinitions[(size_t) i];
+        auto* parameter = parameters[i];
+        SCOPED_TRACE (definition.id);
+
+        if (definition.kind == ParameterKind::decimal)
+        {
+            EXPECT_FALSE (parameter->isDiscrete());
+            EXPECT_EQ (parameter->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps());
+            continue;
+        }
+
+        const int values = (int) (definition.end - definition.start) + 1;
+        EXPECT_TRUE (parameter->isDiscrete());
+        EXPECT_EQ (parameter->getNumSteps(), values);
+
+        // Step k sits at k / (values - 1), as it always has.
+        for (int k = 0; k < values; ++k)
+            EXPECT_EQ (parameter->getText ((float) k / (float) (values - 1), 100),
+                       definition.kind == ParameterKind::toggle ? juce::String (k == 0 ? "Off" : "On")
+                                                                : juce::String ((int) definition.start + k)) << k;
+    }
+
+    // The program list as a host reads it from the component.
+    auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+    ASSERT_NE (component, nullptr);
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), Steinberg::kResultOk);
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+    Steinberg::Vst::String128 name {};
+    EXPECT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name))), "Nebulon");
+    units->release();
 }
