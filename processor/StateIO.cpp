@@ -2,7 +2,9 @@
 #include "processor/PluginProcessor.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -23,6 +25,38 @@ juce::uint32 readLittleEndian (const juce::uint8* bytes) noexcept
     return (juce::uint32) bytes[0] | ((juce::uint32) bytes[1] << 8) | ((juce::uint32) bytes[2] << 16) | ((juce::uint32) bytes[3] << 24);
 }
 
+// The framework's XML parser expands entities declared in a document type,
+// and an entity that refers to itself in a roundabout way makes it grow
+// without end. A saved state never declares anything: text with "<!" (a
+// document type, an entity, a comment or a CDATA section) is refused, and so
+// is any entity reference other than the five predefined and the numeric ones.
+bool onlyPlainMarkup (const char* text, int length) noexcept
+{
+    static constexpr std::array<std::string_view, 5> predefined { "amp;", "lt;", "gt;", "quot;", "apos;" };
+    const std::string_view all (text, (size_t) length);
+
+    if (all.find ("<!") != std::string_view::npos)
+        return false;
+
+    for (auto at = all.find ('&'); at != std::string_view::npos; at = all.find ('&', at + 1))
+    {
+        const auto rest = all.substr (at + 1);
+        const bool known = std::any_of (predefined.begin(), predefined.end(), [&] (std::string_view name) { return rest.substr (0, name.size()) == name; });
+        if (known)
+            continue;
+
+        // &#digits; or &#xhexdigits;
+        const bool hex = rest.substr (0, 2) == "#x";
+        if (rest.substr (0, 1) != "#")
+            return false;
+        const auto digits = rest.substr (hex ? 2 : 1);
+        const auto end = digits.find_first_not_of (hex ? "0123456789abcdefABCDEF" : "0123456789");
+        if (end == 0 || end == std::string_view::npos || digits[end] != ';')
+            return false;
+    }
+    return true;
+}
+
 // The XML text of a saved block, or nothing when the block is not one.
 std::unique_ptr<juce::XmlElement> decodeStateBlock (const void* data, int sizeInBytes)
 {
@@ -40,7 +74,8 @@ std::unique_ptr<juce::XmlElement> decodeStateBlock (const void* data, int sizeIn
     const auto length = (int) juce::jmin ((juce::int64) declaredLength, (juce::int64) sizeInBytes - headerSize);
     const auto* text = reinterpret_cast<const char*> (bytes + headerSize);
 
-    if (! juce::CharPointer_UTF8::isValidString (text, length) || std::count (text, text + length, '<') > maximumMarkup)
+    if (! juce::CharPointer_UTF8::isValidString (text, length) || std::count (text, text + length, '<') > maximumMarkup
+        || ! onlyPlainMarkup (text, length))
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, length));

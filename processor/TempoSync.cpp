@@ -1,22 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/Subdivisions.h"
 
-#include <cfloat>
 #include <cmath>
-
-namespace
-{
-// Equal within one single-precision epsilon of the larger magnitude, or the
-// smallest normal float; non-finite values only compare equal exactly.
-bool nearlyEqual (float a, float b) noexcept
-{
-    if (! std::isfinite (a) || ! std::isfinite (b))
-        return a == b;
-
-    const float difference = std::abs (a - b);
-    return difference <= FLT_MIN || difference <= FLT_EPSILON * std::max (std::abs (a), std::abs (b));
-}
-} // namespace
 
 void NebulonAudioProcessor::hostSync()
 {
@@ -40,9 +25,17 @@ void NebulonAudioProcessor::hostSync()
 
     const auto milliseconds = (float) (60000.0 / *bpm * subdivisionBeats (subdivisionCode.load()));
 
-    if (nearlyEqual (milliseconds, rawValue ("delayTime")))
+    auto* delayTime = parameters.getParameter ("delayTime");
+    if (delayTime == nullptr)
         return;
 
-    if (auto* delayTime = parameters.getParameter ("delayTime"))
-        delayTime->setValueNotifyingHost (delayTime->convertTo0to1 (milliseconds));
+    // The parameter stores the time snapped to its 1 ms grid and clamped to
+    // its range. Only a change of that stored value is written: a note length
+    // off the grid (346.15 ms at 130 bpm) would otherwise notify the host of
+    // an edit at every block.
+    const float normalised = delayTime->convertTo0to1 (milliseconds);
+    if (delayTime->convertFrom0to1 (normalised) == rawValue ("delayTime"))
+        return;
+
+    delayTime->setValueNotifyingHost (normalised);
 }

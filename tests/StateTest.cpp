@@ -317,6 +317,11 @@ TEST (State, RejectedBlocksLeaveTheStateUnchanged)
         { "nested deeper than the stack allows", blockWithBytes ("<Parameters>" + repeated ("<a>", 200000) + "</Parameters>") },
         { "more elements than any state", blockWithBytes ("<Parameters>" + repeated ("<PARAM id=\"mix\" value=\"12\"/>", 300) + "</Parameters>") },
         { "control bytes instead of XML", withBytes (good, { { 8, 0x01 }, { 9, 0x00 } }) },
+        { "document type", blockWithText ("<!DOCTYPE Parameters><Parameters><PARAM id=\"mix\" value=\"12\"/></Parameters>") },
+        { "declared entity", blockWithText ("<!DOCTYPE Parameters [<!ENTITY t \"12\">]><Parameters><PARAM id=\"mix\" value=\"&t;\"/></Parameters>") },
+        { "undeclared entity", blockWithText ("<Parameters><PARAM id=\"mix\" value=\"&t;\"/></Parameters>") },
+        { "comment", blockWithText ("<Parameters><!-- x --><PARAM id=\"mix\" value=\"12\"/></Parameters>") },
+        { "unterminated character reference", blockWithText ("<Parameters><PARAM id=\"mix\" value=\"&#49\"/></Parameters>") },
     };
 
     for (const auto& row : cases)

@@ -283,3 +283,52 @@ TEST (TempoSync, TheModelsReceiveTheGlidedTimeBeforeTheyProcessTheBlock)
             EXPECT_EQ (model->log, (std::vector<std::pair<int, float>> { { ProcessMarkingModel::processMark, 64.0f } }));
     }
 }
+
+// Tempo sync tells the host of an edit only when the stored time changes,
+// also when the note length is off the 1 ms grid or beyond the range.
+TEST (TempoSync, NotifiesTheHostOnlyWhenTheStoredTimeChanges)
+{
+    struct Counter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { count += index == delayTimeIndex ? 1 : 0; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        int delayTimeIndex = -1;
+        int count = 0;
+    };
+
+    struct Case
+    {
+        double bpm;
+        int subdivision;
+        float storedMs;
+    };
+    const std::vector<Case> cases {
+        { 130.0, 6, 346.0f },  // dotted eighth, 346.15
+        { 128.0, 0, 469.0f },  // quarter, 468.75
+        { 40.0, 4, 2000.0f },  // whole, 6000 clamped
+        { 0.0, 0, 2000.0f },   // an endless note
+        { 120.0, 0, 500.0f },  // on the grid
+    };
+
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (juce::String (row.bpm) + " bpm, subdivision " + juce::String (row.subdivision));
+        SyncedProcessor synced (row.bpm, row.subdivision);
+        Counter counter;
+        counter.delayTimeIndex = synced.processor.getParameters().getParameter ("delayTime")->getParameterIndex();
+        synced.processor.addListener (&counter);
+
+        for (int block = 0; block < 100; ++block)
+            runBlock (synced.processor);
+
+        EXPECT_EQ (counter.count, 1);
+        EXPECT_EQ (parameterValue (synced.processor, "delayTime"), row.storedMs);
+
+        // A later tempo that gives another stored time is written once more.
+        synced.head.bpm = 150.0;
+        for (int block = 0; block < 10; ++block)
+            runBlock (synced.processor);
+        EXPECT_EQ (counter.count, 2);
+        synced.processor.removeListener (&counter);
+    }
+}
