@@ -51,8 +51,8 @@ NebulonAudioProcessor::NebulonAudioProcessor (ModelFactory modelFactory)
 
 NebulonAudioProcessor::~NebulonAudioProcessor()
 {
-    // No restore may run on the message thread while the processor goes away.
-    pendingRestore.stop();
+    // No model may be built or installed while the processor goes away.
+    builder.stop();
 
     for (const auto& id : parameterIds)
         parameters.removeParameterListener (id, this);
@@ -111,6 +111,9 @@ void NebulonAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         scratch.setSize (2, maxBlockSize, false, false, false);
         preparedBlockSize = maxBlockSize;
     }
+
+    modelSampleRate.store (sampleRate);
+    modelBlockSize.store (maxBlockSize);
 
     for (auto& slot : slots)
     {

@@ -3,11 +3,13 @@
 #include "processor/Effects.h"
 #include "processor/ModelSlot.h"
 #include "processor/ParameterTable.h"
-#include "processor/PendingStateRestore.h"
+#include "processor/ModelBuilder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -45,16 +47,22 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Replaces the models of both slots with fresh instances of `effect`,
-    // prepared and loaded with the current parameter values.
+    // prepared and loaded with the current parameter values, on the calling
+    // thread (never the audio thread).
     void setAndInitEffect (int effect);
 
     // With "Tempo Sync" on, writes the host tempo's note length into "delayTime".
     void hostSync();
 
-    // Applies a saved state; message thread only.
+    // Applies a saved state; on the message thread, or on a thread that
+    // holds the message manager's lock.
     void setStateInfo (const void* data, int sizeInBytes);
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
+
+    // True once the models of the latest "program" change are in the slots
+    // (a change made on the audio thread is built on another thread).
+    bool modelsFollowProgram() const noexcept { return installedSerial.load() == programSerial.load(); }
     int getSubdivisionCode() const noexcept { return subdivisionCode.load(); }
 
     // The model that serves `channel` (0 or 1), for inspection on the message
@@ -70,8 +78,22 @@ public:
 
 private:
     void forwardToModels (int index, float value) noexcept;
+    void forwardCurrentValues() noexcept;
+
+    // A "program" change on a thread that must not build models (the audio
+    // thread among them) is recorded here and built by `builder`.
+    void requestModels (int effect) noexcept;
+    void buildRequestedModels();
+
+    using ModelPair = std::array<std::unique_ptr<AudioEffect>, 2>;
+    ModelPair buildModels (int effect);
+    // Puts the pair into both slots at once, unless a newer request than
+    // `serial` exists; the models it replaces end up in `pair`.
+    // `forwardsAtBuild` is forwardSerial from before the pair was built.
+    bool installModels (ModelPair& pair, std::uint64_t serial, std::uint64_t forwardsAtBuild);
     float rawValue (const char* id) const noexcept;
     void resizeOpenEditorFromState();
+    void matchHostValuesToRestoredValues();
 
     // Clears output channels without input, copies a mono input to the
     // second output and runs tempo sync; false when the block is empty.
@@ -104,7 +126,22 @@ private:
     std::mutex scratchLock;
     int preparedBlockSize = 1024; // guarded by scratchLock
 
-    PendingStateRestore pendingRestore { [this] (const void* data, int size) { setStateInfo (data, size); } };
+    // Rate and size that new models are prepared with.
+    std::atomic<double> modelSampleRate { 48000.0 };
+    std::atomic<int> modelBlockSize { 1024 };
+
+    // Every request for new models, deferred or built at once, takes the
+    // next serial; a build is installed only while its serial is the latest.
+    std::atomic<std::uint64_t> programSerial { 0 };
+    std::atomic<int> requestedEffect { 0 };
+    std::atomic<std::uint64_t> requestedSerial { 0 }; // of the latest deferred request
+    std::atomic<std::uint64_t> installedSerial { 0 };
+    std::mutex installLock;
+    // Counts forwarded changes, so an install can tell that the new models
+    // missed one while they were built.
+    std::atomic<std::uint64_t> forwardSerial { 0 };
+
+    ModelBuilder builder { [this] { buildRequestedModels(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NebulonAudioProcessor)
 };

@@ -151,16 +151,19 @@ void NebulonAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void NebulonAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // The restore is complete when this returns, whatever the thread: a host
+    // reads the parameters or saves right after the call. Off the message
+    // thread the message manager's lock holds the message thread still (an
+    // open editor, the parameter state's timer) while the state is replaced.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
     {
-        // A block still waiting from another thread is older than this one.
-        pendingRestore.discard();
         setStateInfo (data, sizeInBytes);
+        return;
     }
-    else
-    {
-        pendingRestore.post (data, sizeInBytes);
-    }
+
+    const juce::MessageManagerLock messageThreadHeld;
+    setStateInfo (data, sizeInBytes);
 }
 
 void NebulonAudioProcessor::setStateInfo (const void* data, int sizeInBytes)
@@ -176,9 +179,25 @@ void NebulonAudioProcessor::setStateInfo (const void* data, int sizeInBytes)
         auto state = juce::ValueTree::fromXml (*xml);
         sanitiseParameterValues (state, parameters);
         parameters.replaceState (state);
+        matchHostValuesToRestoredValues();
     }
 
     resizeOpenEditorFromState();
+}
+
+// The parameter state skips a restored value that equals the parameter's
+// current value once snapped, so a switch a host had set to 0.6 ("on") would
+// keep reporting 0.6 after a restore of 1.0. Every parameter reports exactly
+// its restored value.
+void NebulonAudioProcessor::matchHostValuesToRestoredValues()
+{
+    for (const auto& id : parameterIds)
+    {
+        auto* parameter = parameters.getParameter (id);
+        const float restored = parameter->convertTo0to1 (parameters.getRawParameterValue (id)->load());
+        if (parameter->getValue() != restored)
+            parameter->setValueNotifyingHost (restored);
+    }
 }
 
 void NebulonAudioProcessor::resizeOpenEditorFromState()
@@ -194,5 +213,15 @@ void NebulonAudioProcessor::resizeOpenEditorFromState()
     const int height = pedal ? EditorSizing::usableDimension (sizes.getProperty ("pedalHeight", 668), 668)
                              : EditorSizing::usableDimension (sizes.getProperty ("rackHeight", 178), 178);
 
-    editor->setBounds (editor->getX(), editor->getY(), width, height);
+    auto resize = [target = juce::Component::SafePointer<juce::AudioProcessorEditor> (editor), width, height] {
+        if (auto* open = target.getComponent())
+            open->setBounds (open->getX(), open->getY(), width, height);
+    };
+
+    // A window is resized on the message thread only; from a host thread the
+    // resize follows there, and does nothing if the editor has closed since.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        resize();
+    else
+        juce::MessageManager::callAsync (resize);
 }

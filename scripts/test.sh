@@ -24,9 +24,10 @@ done
 
 bundle="$here/build/Nebulon_artefacts/Release/VST3/Nebulon.vst3"
 if [ -n "$validators" ]; then
+  # pluginval's random values differ per seed; a failure on any seed fails.
   for seed in 1 2 3; do
     echo "== VST3 validators on $bundle (seed $seed)"
-    "$validators/run-validators.sh" "$bundle" --strictness 10 --seed "$seed" || echo "validators reported failures (not yet fatal)"
+    "$validators/run-validators.sh" "$bundle" --strictness 10 --seed "$seed"
   done
 else
   echo "!! VALIDATORS SKIPPED: no shared/validators folder next to the repository or at /work/shared/validators"

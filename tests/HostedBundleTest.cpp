@@ -230,9 +230,12 @@ TEST (HostedBundle, ProgramSelectsTheModelAndASwitchCutsTheEchoes)
     EXPECT_NE (rendered[1], rendered[11]);
 
     // Switching models while the echo is still in the line: it never arrives.
+    // (Rendered offline, where the switch lands in the block that carries it;
+    // in real time it is built off the audio thread and lands shortly after.)
     auto instance = HostedPlugin::load();
     ASSERT_NE (instance, nullptr);
     selectModel (*instance, 11);
+    instance->setNonRealtime (true);
     instance->prepareToPlay (48000.0, 512);
     const auto switched = renderBurst (*instance, 60, [&] (double ms) {
         if (ms > 200.0 && ms < 215.0)
@@ -277,7 +280,13 @@ TEST (HostedBundle, WholeNumberParametersAreSteppedAndTheProgramIsNamed)
     }
 
     // The program list as a host reads it from the component.
-    auto* component = static_cast<Steinberg::Vst::IComponent*> (instance->getPlatformSpecificData());
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = static_cast<Steinberg::Vst::IComponent*> (client.getIComponentPtr()); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } finder;
+    instance->getExtensions (finder);
+    auto* component = finder.component;
     ASSERT_NE (component, nullptr);
     Steinberg::Vst::IUnitInfo* units = nullptr;
     ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo::iid, reinterpret_cast<void**> (&units)), Steinberg::kResultOk);

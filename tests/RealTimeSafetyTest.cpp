@@ -1,4 +1,5 @@
 #include "AudioThreadWatch.h"
+#include "MessageLoop.h"
 #include "ProcessorTestUtils.h"
 
 #include <gtest/gtest.h>
@@ -119,4 +120,56 @@ TEST (RealTimeSafety, WatchCountsAllocationsAndLocksThatWait)
     EXPECT_EQ (allocations, 1u);
     EXPECT_EQ (waitsBeforeContention, 0u);
     EXPECT_EQ (waits, 1u);
+}
+
+// A host delivers "Program" automation on its audio thread (not the message
+// thread): the block that carries it neither allocates nor waits, and both
+// channels switch to the new model shortly after, built on another thread.
+TEST (RealTimeSafety, ProgramAutomationOnTheAudioThreadNeitherAllocatesNorWaits)
+{
+    NebulonAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    auto* program = processor.getParameters().getParameter ("program");
+    std::vector<juce::RangedAudioParameter*> automated;
+    for (const auto& definition : parameterDefinitions)
+        if (juce::String (definition.id) != "program")
+            automated.push_back (processor.getParameters().getParameter (definition.id));
+
+    std::size_t allocations = 0, lockWaits = 0;
+    int lastEffect = 0;
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        const AudioThreadWatch watch;
+        for (int block = 0; block < 600; ++block)
+        {
+            if (block % 20 == 0)
+            {
+                lastEffect = Processor::firstEffect + random.nextInt (Processor::lastEffect - Processor::firstEffect + 1);
+                program->setValueNotifyingHost (program->convertTo0to1 ((float) lastEffect));
+            }
+            for (auto* parameter : automated)
+                parameter->setValueNotifyingHost (random.nextFloat());
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (0, i, random.nextFloat() - 0.5f), buffer.setSample (1, i, random.nextFloat() - 0.5f);
+            processor.processBlock (buffer, midi);
+        }
+        allocations = watch.allocations();
+        lockWaits = watch.lockWaits();
+    });
+    audio.join();
+
+    EXPECT_EQ (allocations, 0u);
+    EXPECT_EQ (lockWaits, 0u);
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return processor.modelsFollowProgram(); }));
+    const auto expected = createEffectModel (lastEffect);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        ASSERT_NE (processor.getModel (channel), nullptr);
+        EXPECT_EQ (typeid (*processor.getModel (channel)), typeid (*expected)) << channel;
+        EXPECT_TRUE (processor.getModel (channel)->isPrepared());
+        EXPECT_EQ (processor.getModel (channel)->getChannel(), channel);
+    }
 }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -414,11 +417,26 @@ TEST (State, RandomAndMutatedBlocksKeepEveryParameterInRange)
     NebulonAudioProcessor processor (createRecordingModel);
     juce::Random random (20240517);
 
+    const juce::StringArray entityPieces { "ab;;&z", "&e;", "&e;&e;", ";", "&", "&amp;", "&#49;", "x", "&lt;" };
+
     for (int round = 0; round < 3000; ++round)
     {
         juce::MemoryBlock block;
-        switch (round % 4)
+        juce::MemoryBlock refusedUnchanged; // for blocks that must change nothing
+        switch (round % 5)
         {
+            case 4: // a valid block with a document type declaring entities it uses
+            {
+                juce::String entity;
+                for (int pieces = 1 + random.nextInt (4); --pieces >= 0;)
+                    entity << entityPieces[random.nextInt (entityPieces.size())];
+                auto text = validText.replace ("<Parameters>", "<!DOCTYPE Parameters [<!ENTITY e \"" + entity + "\">]><Parameters>");
+                const auto start = text.indexOf ("value=\"");
+                text = text.substring (0, start + 7) + "&e;" + text.substring (text.indexOf (start + 7, "\""));
+                block = blockWithText (text);
+                refusedUnchanged = save (processor);
+                break;
+            }
             case 0: // noise behind a valid or random header
             {
                 block.setSize ((size_t) random.nextInt (200));
@@ -464,6 +482,9 @@ TEST (State, RandomAndMutatedBlocksKeepEveryParameterInRange)
         }
 
         processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        if (! refusedUnchanged.isEmpty() && save (processor) != refusedUnchanged)
+            FAIL() << "round " << round << ": a block declaring entities changed the state";
 
         const auto values = allValues (processor);
         for (size_t i = 0; i < values.size(); ++i)
@@ -515,62 +536,120 @@ TEST (State, RestoreResizesAnOpenEditorFromTheRestoredSizes)
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (10, 20, 800, 178));
 }
 
-TEST (State, RestoreFromAnotherThreadWaitsForTheMessageThreadAndUsesItsOwnCopy)
+// Runs `call` on another thread, as a host does, while this (the message)
+// thread keeps its loop running; true when the call has returned.
+template <typename Call>
+bool onHostThread (Call&& call)
+{
+    std::atomic<bool> returned { false };
+    std::thread host ([&] {
+        call();
+        returned = true;
+    });
+    const bool done = runMessageLoopUntil ([&] { return returned.load(); });
+    host.join();
+    return done;
+}
+
+TEST (State, RestoreFromAnotherThreadIsCompleteWhenTheCallReturns)
 {
     NebulonAudioProcessor processor (createRecordingModel);
-    const auto block = stateWith ({ { "mix", 12.0f }, { "delayTime", 1234.0f } });
+    processor.prepareToPlay (48000.0, 64);
+    const auto block = stateWith ({ { "mix", 12.0f }, { "delayTime", 1234.0f }, { "program", 11.0f }, { "tempoSync", 1.0f }, { "trails", 1.0f } });
 
-    std::thread host ([&] {
+    // A host may leave a switch at any value that reads as on or off.
+    processor.getParameters().getParameter ("tempoSync")->setValueNotifyingHost (0.6f);
+    processor.getParameters().getParameter ("trails")->setValueNotifyingHost (0.7f);
+
+    std::vector<float> valuesAtReturn, hostValuesAtReturn;
+    juce::MemoryBlock savedAtReturn;
+    ASSERT_TRUE (onHostThread ([&] {
         std::vector<char> hostData ((const char*) block.getData(), (const char*) block.getData() + block.getSize());
         processor.setStateInformation (hostData.data(), (int) hostData.size());
         std::fill (hostData.begin(), hostData.end(), 0); // the host's data is gone after the call
-    });
-    host.join();
+        valuesAtReturn = allValues (processor);
+        for (const auto& definition : parameterDefinitions)
+            hostValuesAtReturn.push_back (processor.getParameters().getParameter (definition.id)->getValue());
+        processor.getStateInformation (savedAtReturn);
+    }));
 
-    EXPECT_EQ (parameterValue (processor, "mix"), 50.0f);
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return parameterValue (processor, "mix") == 12.0f; }));
-    EXPECT_EQ (parameterValue (processor, "mix"), 12.0f);
-    EXPECT_EQ (parameterValue (processor, "delayTime"), 1234.0f);
+    NebulonAudioProcessor expected (createRecordingModel);
+    restore (expected, block);
+    EXPECT_EQ (valuesAtReturn, allValues (expected));
+    for (size_t i = 0; i < parameterDefinitions.size(); ++i)
+        EXPECT_EQ (hostValuesAtReturn[i], expected.getParameters().getParameter (parameterDefinitions[i].id)->getValue()) << parameterDefinitions[i].id;
+    EXPECT_EQ (savedAtReturn, save (expected));
+
+    // A restored "program" switches both models like any other change.
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ (dynamic_cast<RecordingModel&> (*processor.getModel (channel)).effect, 11) << channel;
 }
 
-TEST (State, ALaterRestoreOnTheMessageThreadIsNotUndoneByAnOlderPendingOne)
+TEST (State, ALaterRestoreOnTheMessageThreadIsNotUndoneByAnEarlierOne)
 {
     NebulonAudioProcessor processor (createRecordingModel);
     const auto older = stateWith ({ { "mix", 12.0f } });
     const auto newer = stateWith ({ { "mix", 88.0f } });
 
-    std::thread host ([&] { restore (processor, older); });
-    host.join();
+    ASSERT_TRUE (onHostThread ([&] { restore (processor, older); }));
     restore (processor, newer);
     runMessageLoopFor (50);
 
     EXPECT_EQ (parameterValue (processor, "mix"), 88.0f);
 }
 
-TEST (State, PendingRestoreAppliesOnlyTheLatestCopyAndNothingAfterStop)
+// From a host thread, the open editor is resized on the message thread.
+TEST (State, RestoreFromAnotherThreadResizesTheOpenEditorOnTheMessageThread)
 {
-    std::vector<std::string> applied;
-    PendingStateRestore pending ([&] (const void* data, int size) {
-        applied.emplace_back (data != nullptr ? std::string (static_cast<const char*> (data), (size_t) size) : std::string());
-    });
+    const auto block = blockWithText ("<Parameters><editorSize rackWidth=\"1200\" rackHeight=\"267\"/></Parameters>");
 
-    auto postFromHost = [&] (const char* data, int size) { std::thread ([&] { pending.post (data, size); }).join(); };
+    ProcessorWithSizingEditor processor (ViewTheme::Rack);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_TRUE (onHostThread ([&] { restore (processor, block); }));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getWidth() == 1200; }));
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (10, 20, 1200, 267));
+    processor.editorBeingDeleted (editor.get());
+}
 
-    postFromHost ("first", 5);
-    postFromHost ("second", 6);
-    EXPECT_TRUE (applied.empty());
-    runMessageLoopFor (50);
-    EXPECT_EQ (applied, std::vector<std::string> { "second" });
+// Entities declared in a document type can make the framework's parser expand
+// without end (memory grows until the host dies). Such blocks are refused
+// before parsing: the state stays as it was, at once. The restore runs on a
+// host thread; one still running after 20 s counts as a hang and ends the
+// test program, since a runaway parser cannot be stopped.
+TEST (State, DeclaredEntitiesAreRefusedBeforeTheParserSeesThem)
+{
+    const std::vector<std::string> texts {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <!DOCTYPE Parameters [<!ENTITY e \"ab;;&z\">]><Parameters><PARAM id=\"mix\" value=\"&e;\"/></Parameters>",
+        "<!DOCTYPE Parameters [<!ENTITY a \"&b;&b;\"><!ENTITY b \"&a;&a;\">]><Parameters><PARAM id=\"mix\" value=\"&a;\"/></Parameters>",
+        "<!DOCTYPE Parameters [<!ENTITY a \"xxxxxxxxxx\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+        "<Parameters><PARAM id=\"mix\" value=\"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"/></Parameters>",
+    };
 
-    postFromHost (nullptr, 40); // no data: an empty block, never a read through null
-    runMessageLoopFor (50);
-    EXPECT_EQ (applied, (std::vector<std::string> { "second", "" }));
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (text);
+        NebulonAudioProcessor processor (createRecordingModel);
+        setNonDefaults (processor);
+        const auto before = save (processor);
+        const auto block = blockWithBytes (text);
 
-    postFromHost ("dropped", 7);
-    pending.discard();
-    postFromHost ("stopped", 7);
-    pending.stop();
-    postFromHost ("after stop", 10);
-    runMessageLoopFor (50);
-    EXPECT_EQ (applied.size(), 2u);
+        std::atomic<bool> returned { false };
+        std::thread host ([&] {
+            restore (processor, block);
+            returned = true;
+        });
+        if (! runMessageLoopUntil ([&] { return returned.load(); }, 20000))
+        {
+            std::fprintf (stderr, "A restore of a state with declared entities has not returned after 20 s: the parser hangs.\n");
+            std::_Exit (1);
+        }
+        host.join();
+        EXPECT_EQ (save (processor), before);
+    }
+
+    // The five predefined and the numeric references still read as text.
+    NebulonAudioProcessor processor (createRecordingModel);
+    restore (processor, blockWithText ("<Parameters><PARAM id=\"mix\" value=\"&#49;&#x32;\"/><futureThing x=\"&amp;&lt;&gt;&quot;&apos;\"/></Parameters>"));
+    EXPECT_EQ (parameterValue (processor, "mix"), 12.0f);
+    EXPECT_EQ (processor.getParameters().state.getChildWithName ("futureThing")["x"].toString(), "&<>\"'");
 }
