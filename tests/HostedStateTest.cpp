@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -99,7 +100,9 @@ TEST (HostedState, ValuesSetThroughTheHostSurviveSaveAndLoadIntoAFreshInstance)
     expectSettings (*fresh);
 }
 
-TEST (HostedState, ARestoreFromAnotherThreadIsAppliedOnceTheMessageThreadRuns)
+// A host may restore on a thread of its own and read the parameters or save
+// right after the call: the restore is complete by then.
+TEST (HostedState, ARestoreFromAnotherThreadIsCompleteWhenTheCallReturns)
 {
     SavedHostedState saved;
     ASSERT_NE (saved.source, nullptr) << HostedPlugin::bundlePath();
@@ -108,10 +111,14 @@ TEST (HostedState, ARestoreFromAnotherThreadIsAppliedOnceTheMessageThreadRuns)
     ASSERT_NE (fresh, nullptr);
 
     std::atomic<bool> returned { false };
+    std::vector<float> valuesAtReturn;
+    juce::MemoryBlock savedAtReturn;
     std::thread host ([&] {
         auto copy = saved.block;
         fresh->setStateInformation (copy.getData(), (int) copy.getSize());
         copy.fillWith (0);
+        valuesAtReturn = hostValues (*fresh);
+        fresh->getStateInformation (savedAtReturn);
         returned = true;
     });
 
@@ -119,6 +126,59 @@ TEST (HostedState, ARestoreFromAnotherThreadIsAppliedOnceTheMessageThreadRuns)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return returned.load(); }));
     host.join();
 
-    EXPECT_TRUE (waitForValues (*fresh, saved.values));
+    EXPECT_TRUE (valuesMatch (valuesAtReturn, saved.values));
+    EXPECT_EQ (savedAtReturn, saved.block);
     expectSettings (*fresh);
+}
+
+// Restores from a host thread while audio runs and an editor is open, back
+// and forth between two states that select different models: each one is
+// complete when its call returns. CI also runs this under ThreadSanitizer.
+TEST (HostedState, RestoresRacingAudioAndAnOpenEditorAreEachCompleteOnReturn)
+{
+    SavedHostedState saved;
+    ASSERT_NE (saved.source, nullptr) << HostedPlugin::bundlePath();
+
+    auto instance = HostedPlugin::load (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+    instance->prepareToPlay (48000.0, 256);
+    juce::MemoryBlock defaults;
+    instance->getStateInformation (defaults);
+    const auto defaultValues = hostValues (*instance);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+
+    std::atomic<bool> stop { false }, returned { false };
+    std::atomic<int> restores { 0 }, incomplete { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+        while (! stop.load())
+        {
+            for (int i = 0; i < 256; ++i)
+                buffer.setSample (0, i, random.nextFloat() - 0.5f), buffer.setSample (1, i, random.nextFloat() - 0.5f);
+            instance->processBlock (buffer, midi);
+        }
+    });
+    std::thread host ([&] {
+        for (int i = 0; i < 20; ++i)
+        {
+            const auto& block = i % 2 == 0 ? saved.block : defaults;
+            instance->setStateInformation (block.getData(), (int) block.getSize());
+            if (! valuesMatch (hostValues (*instance), i % 2 == 0 ? saved.values : defaultValues))
+                ++incomplete;
+            ++restores;
+        }
+        returned = true;
+    });
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return returned.load(); }, 60000));
+    host.join();
+    stop = true;
+    audio.join();
+
+    EXPECT_EQ (restores.load(), 20);
+    EXPECT_EQ (incomplete.load(), 0);
+    editor.reset();
+    instance->releaseResources();
 }
