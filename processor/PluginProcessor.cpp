@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/TailLength.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,7 +68,13 @@ NebulonAudioProcessor::~NebulonAudioProcessor()
 }
 
 const juce::String NebulonAudioProcessor::getName() const { return "Nebulon"; }
-double NebulonAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+
+// The echoes at the current delay time and feedback; a host that asks again
+// after a change gets the new length.
+double NebulonAudioProcessor::getTailLengthSeconds() const
+{
+    return TailLength::seconds (rawValue ("delayTime"), rawValue ("feedback"));
+}
 bool NebulonAudioProcessor::acceptsMidi() const { return false; }
 bool NebulonAudioProcessor::producesMidi() const { return false; }
 bool NebulonAudioProcessor::isMidiEffect() const { return false; }
