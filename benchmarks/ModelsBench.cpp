@@ -3,8 +3,17 @@
 // loaded with the default parameter values in the order the processor hands
 // them over. Reports the realtime factor: seconds of stereo audio processed
 // per second of CPU time.
+//
+// The floor beside them is the plainest delay worth the name: a stereo
+// feedback delay with a linearly interpolated read and a smoothed delay time.
+// After the run a summary prints each model's cost as a multiple of the
+// floor's: the machines are shared and noisy, absolute times move, ratios
+// taken within one run hold.
 
+#include "benchmarks/BenchSupport.h"
 #include "effects/ParamIndex.h"
+#include "effects/blocks/DelayLine.h"
+#include "effects/blocks/Glide.h"
 #include "processor/Effects.h"
 #include "processor/ModelHandOver.h"
 #include "processor/ParameterTable.h"
@@ -31,6 +40,66 @@ float defaultOf (const char* id)
     return 0.0f;
 }
 
+// The program-like input every case runs on: a little more than a second of
+// noise at -12 dBFS with gaps, so gate, echoes and feedback all keep working.
+std::vector<double> programInput()
+{
+    std::mt19937 rng (1);
+    std::uniform_real_distribution<double> uniform (-0.25, 0.25);
+    std::vector<double> input (blockSize * 101);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = (i / 4800) % 3 == 2 ? 0.0 : uniform (rng);
+    return input;
+}
+
+struct FloorChannel
+{
+    DelayLine line;
+    Glide delayMs { 250.0 };
+
+    void process (double* samples, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double echo = line.read (delayMs.current * rate / 1000.0);
+            line.write (samples[i] + 0.5 * echo);
+            samples[i] += echo;
+            delayMs.step();
+        }
+    }
+};
+
+void stereoFloor (benchmark::State& state)
+{
+    FloorChannel channels[2];
+    for (auto& channel : channels)
+    {
+        channel.line.allocate (2000.0, rate);
+        channel.delayMs.setTarget (300.0); // keeps the glide moving
+    }
+
+    const auto input = programInput();
+    std::vector<double> left (blockSize), right (blockSize);
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        std::copy_n (input.begin() + (long) position, blockSize, left.begin());
+        std::copy_n (input.begin() + (long) position, blockSize, right.begin());
+        position = (position + blockSize) % input.size();
+
+        channels[0].process (left.data(), blockSize);
+        channels[1].process (right.data(), blockSize);
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        // Back and forth, so the smoothing never settles.
+        for (auto& channel : channels)
+            if (std::abs (channel.delayMs.current - channel.delayMs.target) < 1.0)
+                channel.delayMs.setTarget (channel.delayMs.target == 300.0 ? 250.0 : 300.0);
+    }
+
+    state.counters["realtime"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void stereoModel (benchmark::State& state, int effect)
 {
     std::unique_ptr<AudioEffect> channels[2] = { createEffectModel (effect), createEffectModel (effect) };
@@ -40,13 +109,7 @@ void stereoModel (benchmark::State& state, int effect)
         handOverParameters (effect, c == 1, defaultOf, [&] (int index, float value) { channels[c]->setParam (index, value); });
     }
 
-    // Program-like input: a little more than a second of noise at -12 dBFS
-    // with gaps, so gate, echoes and feedback all keep working.
-    std::mt19937 rng (1);
-    std::uniform_real_distribution<double> uniform (-0.25, 0.25);
-    std::vector<double> input (blockSize * 101);
-    for (size_t i = 0; i < input.size(); ++i)
-        input[i] = (i / 4800) % 3 == 2 ? 0.0 : uniform (rng);
+    const auto input = programInput();
 
     std::vector<double> left (blockSize), right (blockSize);
     size_t position = 0;
@@ -66,6 +129,7 @@ void stereoModel (benchmark::State& state, int effect)
 }
 
 const bool registered = [] {
+    benchmark::RegisterBenchmark (floorBenchmarkName, stereoFloor);
     for (int effect = Processor::firstEffect; effect <= Processor::lastEffect; ++effect)
         if (createEffectModel (effect) != nullptr)
             benchmark::RegisterBenchmark ((std::string ("BM_StereoModel/") + effectDisplayNames[(size_t) effect - 1]).c_str(),
