@@ -3,6 +3,8 @@
 
 #include "ModelTestSupport.h"
 
+#include "effects/blocks/Lfo.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -163,6 +165,42 @@ TEST_P (AllModels, ParameterChangesFromTwoThreadsWhileAudioRunsKeepTheOutputFini
     ASSERT_TRUE (allFinite (out));
     EXPECT_LT (peak (out, 0, out.size()), 4.0);
     EXPECT_GT (peak (out, 0, out.size()), 0.01) << "the model kept processing";
+}
+
+TEST_P (AllModels, RendersAsWithThePlainOscillatorFormulas)
+{
+    // The oscillators' fast arithmetic against sin, fmod and pow at every
+    // sample, through the whole model, on both channels, full modulation.
+    struct PlainFormulas
+    {
+        explicit PlainFormulas (bool on) { Lfo::plainFormulasForNewOscillators = on; }
+        ~PlainFormulas() { Lfo::plainFormulasForNewOscillators = false; }
+    };
+    auto settings = moderateSettings();
+    settings.push_back ({ ParamIndex::modDepth, 1.0f });
+    auto input = noise (48000, 0.5);
+    input.resize (96000, 0.0);
+
+    for (const float channel : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "channel " << channel);
+        settings.push_back ({ ParamIndex::channel, channel });
+        std::vector<double> outputs[2];
+        for (const bool plain : { true, false })
+        {
+            PlainFormulas formulas (plain);
+            auto model = make();
+            load (*model, 48000.0, 512, settings);
+            outputs[plain ? 0 : 1] = run (*model, input, 512);
+        }
+        settings.pop_back();
+
+        ASSERT_GT (peak (outputs[0], 48000, 96000), 0.01) << "echoes to compare";
+        double worst = 0.0;
+        for (size_t i = 0; i < input.size(); ++i)
+            worst = std::max (worst, std::abs (outputs[0][i] - outputs[1][i]));
+        EXPECT_LT (worst, 1e-9);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Registered, AllModels, testing::ValuesIn (registeredEffects()), modelName);

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -280,6 +282,116 @@ TEST (BlocksLfo, WrapRateAndPhase)
     lfo.increment = std::nan ("");
     lfo.advance();
     EXPECT_EQ (lfo.phase, 0.0);
+}
+
+namespace
+{
+// The oscillator as a formula: the phase n samples on, computed afresh in
+// extended precision, and the sine of it.
+long double exactPhase (double start, double increment, int64_t n)
+{
+    const long double p = (long double) start + (long double) n * (long double) increment;
+    return p - std::floor (p);
+}
+
+double exactShape (const Lfo& shapes, long double phase, double offset)
+{
+    const long double a = phase + (long double) offset;
+    const long double wrapped = a - std::floor (a);
+    if (shapes.shape == 0)
+        return (double) std::sin (2.0L * 3.14159265358979323846264338327950288L * wrapped);
+    return shapes.shapeAt ((double) wrapped);
+}
+} // namespace
+
+TEST (BlocksLfo, FollowsTheExactFormulaAtEveryRateShapeAndOffset)
+{
+    struct Case
+    {
+        int shape;
+        double rateHz, sampleRate, startPhase, offset;
+    };
+    const std::vector<Case> cases {
+        { 0, 0.24, 48000.0, 0.0, 0.0 },   { 0, 4.0, 48000.0, 0.3, 0.25 },   { 0, 9.7, 44100.0, 0.9, 0.8 },
+        { 0, 0.05, 22050.0, 0.5, 2.375 }, { 0, 20.0, 192000.0, 0.1, -0.4 }, { 0, 1.0 / 3.0, 96000.0, 0.7, 0.5 },
+        { 1, 2.7, 48000.0, 0.2, 0.25 },   { 3, 1.3, 44100.0, 0.6, 0.1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "shape " << c.shape << ", " << c.rateHz << " Hz at " << c.sampleRate);
+        Lfo lfo (c.shape, c.rateHz, 0.5);
+        lfo.prepare (c.sampleRate);
+        lfo.setPhase (c.startPhase);
+        double worst = 0.0;
+        // Four seconds, every sample (the ramps jump at the wrap: skip that one).
+        for (int64_t n = 0; n < (int64_t) (4 * c.sampleRate); ++n)
+        {
+            const long double phase = exactPhase (c.startPhase, lfo.increment, n);
+            const double expected = exactShape (lfo, phase, c.offset);
+            const double error = std::abs (lfo.value (c.offset) - expected);
+            if (c.shape == 0 || error < 1.0)
+                worst = std::max (worst, error);
+            lfo.advance();
+        }
+        EXPECT_LT (worst, 1e-12);
+    }
+}
+
+TEST (BlocksLfo, StaysOnTheExactFormulaAfterHours)
+{
+    // Half an hour run sample by sample, then the oscillator moved straight
+    // to far counts (as if it had run ten and a hundred hours) at a phase
+    // off by a whole 1e-6: from its next anchor on it must be back on the
+    // formula.
+    const double rate = 48000.0;
+    Lfo lfo (0, 4.1, 0.5);
+    lfo.prepare (rate);
+    lfo.setPhase (0.37);
+    const double increment = lfo.increment;
+
+    // Compares every `every`-th sample.
+    auto worstOver = [&] (int64_t from, int64_t samples, int every) {
+        double worst = 0.0;
+        for (int64_t n = from; n < from + samples; ++n)
+        {
+            if (n % every == 0)
+                worst = std::max (worst, std::abs (lfo.value (0.0) - exactShape (lfo, exactPhase (0.37, increment, n), 0.0)));
+            lfo.advance();
+        }
+        return worst;
+    };
+
+    EXPECT_LT (worstOver (0, (int64_t) (1800 * rate), 1009), 1e-12) << "over the first half hour";
+
+    for (const double hours : { 10.0, 100.0 })
+    {
+        const auto far = (int64_t) (hours * 3600 * rate) / Lfo::anchorInterval * Lfo::anchorInterval;
+        lfo.sinceAnchor = far;
+        lfo.phase = (double) exactPhase (0.37, increment, far) + 1e-6;
+        worstOver (far, Lfo::anchorInterval, 1); // back on at the next anchor
+        EXPECT_LT (worstOver (far + Lfo::anchorInterval, 100000, 1), 1e-12) << "after " << hours << " hours";
+    }
+}
+
+TEST (BlocksTape, EnvelopeFollowsItsFormulaOverSeveralCycles)
+{
+    // Three whole cycles at 44.1 kHz against the envelope from pow at every
+    // sample, through the real smoothing.
+    Tape tape;
+    tape.amplitudeA = tape.amplitudeB = 0.0;
+    tape.prepare (44100.0);
+    double expected = 0.0;
+    double worst = 0.0;
+    for (int64_t n = 0; n < 3 * (int64_t) tape.period + 1000; ++n)
+    {
+        const auto sinceRestart = (double) (n % tape.period);
+        expected += (std::pow (0.99, sinceRestart / 64.0) - expected) * tape.cycleCoef;
+        tape.advance();
+        worst = std::max (worst, std::abs (tape.getLFO (0.0) - 0.5 * expected));
+    }
+    EXPECT_LT (worst, 1e-13);
+    EXPECT_GT (expected, 0.1) << "the envelope has restarted";
 }
 
 TEST (BlocksTape, ZeroAmplitudesGiveZero)

@@ -1,31 +1,53 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 // Low-frequency oscillator; phase in cycles within [0, 1).
 //
 // shape 0 (and any other code) sine, 1 triangle peaking at the skew,
 // 2 pulse high while the phase is below the skew, 3 rising ramp,
 // 4 falling ramp, 5 trapezoid (flat tops of a quarter cycle, 8·a slopes).
+//
+// Per sample the phase moves by one addition and the sine is a polynomial,
+// so nothing calls sin or fmod on the audio path. The summed phase is put
+// back every anchorInterval samples onto the phase computed afresh from
+// the last anchor and the count of samples since, so rounding cannot
+// accumulate over hours of running.
+//
+// With plainFormulas set (only tests do) every sample computes its phase
+// afresh from the anchor and takes std::sin of it: the formula the fast path
+// is checked against.
 struct Lfo
 {
+    // Copied into each oscillator when it is constructed.
+    static inline bool plainFormulasForNewOscillators = false;
+    static constexpr int64_t anchorInterval = 256; // a power of two
+
     double sampleRate = 48000.0;
     int shape = 0;
     double rateHz = 1.0;
     double skew = 0.5;
     double phase = 0.0;
     double increment = 1.0 / 48000.0;
+    bool plainFormulas = plainFormulasForNewOscillators;
+
+    // The phase and increment at the last anchor and the samples since.
+    double anchorPhase = 0.0;
+    double anchorIncrement = 1.0 / 48000.0;
+    int64_t sinceAnchor = 0;
 
     explicit Lfo (int waveShape = 0, double rate = 1.0, double skewAmount = 0.5) noexcept
         : shape (waveShape), rateHz (rate), skew (skewAmount), increment (rate / 48000.0)
     {
+        anchorAt (0.0);
     }
 
     void prepare (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate;
         increment = rateHz / sampleRate;
-        phase = 0.0;
+        anchorAt (0.0);
     }
 
     void setRate (double hz) noexcept
@@ -34,11 +56,12 @@ struct Lfo
         {
             rateHz = hz;
             increment = rateHz / sampleRate;
+            anchorAt (phase);
         }
     }
 
-    void setPhase (double cycles) noexcept { phase = wrap (cycles); }
-    void reset() noexcept { phase = 0.0; }
+    void setPhase (double cycles) noexcept { anchorAt (wrap (cycles)); }
+    void reset() noexcept { anchorAt (0.0); }
 
     // Wraps into [0, 1). A non-finite value wraps to 0, so a bad offset or
     // rate cannot leave the phase stuck at NaN.
@@ -48,9 +71,49 @@ struct Lfo
         return w == w ? w : 0.0;
     }
 
-    double value (double phaseOffset) const noexcept { return shapeAt (wrap (phase + phaseOffset)); }
+    // wrap() for the common case of a value within [0, 2) without fmod.
+    static double wrapNear (double v) noexcept
+    {
+        if (v >= 1.0)
+            v -= 1.0;
+        return v >= 0.0 && v < 1.0 ? v : wrap (v);
+    }
 
-    void advance() noexcept { phase = wrap (phase + increment); }
+    double value (double phaseOffset) const noexcept
+    {
+        if (plainFormulas)
+            return shape == 0 || shape > 5 ? std::sin (2.0 * M_PI * wrap (phase + phaseOffset))
+                                           : shapeAt (wrap (phase + phaseOffset));
+        return shapeAt (wrapNear (phase + phaseOffset));
+    }
+
+    void advance() noexcept
+    {
+        if (plainFormulas)
+        {
+            if (increment != anchorIncrement)
+                anchorAt (phase);
+            phase = phaseAfter (anchorPhase, anchorIncrement, ++sinceAnchor);
+            return;
+        }
+
+        phase = wrapNear (phase + increment);
+        if ((++sinceAnchor & (anchorInterval - 1)) == 0)
+            reanchor();
+    }
+
+    // The phase n samples after the anchor: n·increment split into its
+    // rounded product and the product's rounding error, the whole cycles
+    // taken off the rounded part exactly, so the result is within a few
+    // units in the last place of the true phase however large n grows.
+    static double phaseAfter (double anchor, double step, int64_t n) noexcept
+    {
+        const double count = (double) n;
+        const double product = count * step;
+        const double error = std::fma (count, step, -product);
+        const double fraction = product - std::floor (product);
+        return wrap (wrap (fraction + anchor) + error);
+    }
 
     double shapeAt (double a) const noexcept
     {
@@ -73,7 +136,48 @@ struct Lfo
                 if (a < 0.875) return 8.0 * (a - 0.625) - 1.0;
                 return 1.0;
             default:
-                return std::sin (2.0 * M_PI * a);
+                return sinCycles (a);
         }
+    }
+
+    // sin(2π·a) for a in [0, 1): folded onto a quarter cycle, then the
+    // Taylor series to the 21st power, whose remainder on [0, π/2] is below
+    // 2e-18, so the result is as exact as the rounding of its terms.
+    static double sinCycles (double a) noexcept
+    {
+        const double sign = a < 0.5 ? 1.0 : -1.0;
+        double t = a < 0.5 ? a : a - 0.5;
+        t = t > 0.25 ? 0.5 - t : t;
+        const double x = t * (2.0 * M_PI);
+        const double x2 = x * x;
+        double p = 1.0 / 51090942171709440000.0;  // 1/21!
+        p = p * x2 - 1.0 / 121645100408832000.0;   // 1/19!
+        p = p * x2 + 1.0 / 355687428096000.0;      // 1/17!
+        p = p * x2 - 1.0 / 1307674368000.0;        // 1/15!
+        p = p * x2 + 1.0 / 6227020800.0;           // 1/13!
+        p = p * x2 - 1.0 / 39916800.0;             // 1/11!
+        p = p * x2 + 1.0 / 362880.0;               // 1/9!
+        p = p * x2 - 1.0 / 5040.0;                 // 1/7!
+        p = p * x2 + 1.0 / 120.0;                  // 1/5!
+        p = p * x2 - 1.0 / 6.0;                    // 1/3!
+        return sign * (x + x * x2 * p);
+    }
+
+private:
+    void anchorAt (double cycles) noexcept
+    {
+        phase = anchorPhase = cycles;
+        anchorIncrement = increment;
+        sinceAnchor = 0;
+    }
+
+    void reanchor() noexcept
+    {
+        // An increment changed behind the oscillator's back starts a new
+        // anchor where the phase stands.
+        if (increment != anchorIncrement)
+            anchorAt (phase);
+        else
+            phase = phaseAfter (anchorPhase, anchorIncrement, sinceAnchor);
     }
 };

@@ -10,8 +10,15 @@
 // by 0.99 every 64 samples, smoothed by a one-pole. The defaults are the
 // settings every tape-modulated model uses; the flutter rate follows the
 // model's modulation rate.
+//
+// The envelope 0.99^(n/64) moves per sample by one multiplication and is
+// recomputed with pow every 256 samples and at each restart, so its rounding
+// cannot build up; with the oscillators' plainFormulas set every sample uses
+// pow, the arithmetic the fast path is checked against.
 struct Tape
 {
+    static constexpr int anchorInterval = 256; // a power of two
+
     double sampleRate = 48000.0;
     Lfo lfoA { 0, 0.24, 0.5 };
     double amplitudeA = 0.625;
@@ -24,6 +31,8 @@ struct Tape
     int counter = 0;
     int period = 1;
     double cycleCoef = 0.0;
+    double envelope = 1.0;                           // 0.99^(counter/64)
+    double envelopeStep = std::pow (0.99, 1.0 / 64.0); // its change per sample
 
     void prepare (double newSampleRate) noexcept
     {
@@ -41,6 +50,7 @@ struct Tape
             period = (int) samplesPerCycle;
 
         counter = 0;
+        envelope = 1.0;
         cycleCoef = 1.0 - std::exp (-2.0 * M_PI * cycleSmoothHz / sampleRate);
         cycleValue = 0.0;
     }
@@ -50,6 +60,7 @@ struct Tape
         lfoA.reset();
         lfoB.reset();
         counter = 0;
+        envelope = 1.0;
         cycleValue = 0.0;
     }
 
@@ -65,11 +76,25 @@ struct Tape
     {
         lfoA.advance();
         lfoB.advance();
-        const int n = counter;
+        if (lfoA.plainFormulas)
+        {
+            envelope = std::pow (0.99, (double) counter / 64.0);
+            cycleValue += (envelope - cycleValue) * cycleCoef;
+            counter += 1;
+            while (counter >= period)
+                counter -= period;
+            return;
+        }
+
+        cycleValue += (envelope - cycleValue) * cycleCoef;
+        envelope *= envelopeStep;
         counter += 1;
-        cycleValue += (std::pow (0.99, (double) n / 64.0) - cycleValue) * cycleCoef;
-        while (counter >= period)
-            counter -= period;
+        if (counter >= period || (counter & (anchorInterval - 1)) == 0)
+        {
+            while (counter >= period)
+                counter -= period;
+            envelope = std::pow (0.99, (double) counter / 64.0);
+        }
     }
 
     void setRate (double hz) noexcept { lfoB.setRate (hz); }
