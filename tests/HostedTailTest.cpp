@@ -25,7 +25,9 @@ void setHostParameter (juce::AudioPluginInstance& instance, const char* name, co
 TEST (HostedTail, TheReportedTailCoversTheEchoesOfEveryModel)
 {
     struct Case { const char* name; const char* delayMs; const char* feedback; };
-    const Case cases[] { { "short", "100", "30" }, { "long", "1000", "70" } };
+    // Many quick repeats, and few long ones (kept to a few seconds of audio).
+    const Case cases[] { { "short", "100", "60" }, { "long", "1500", "20" } };
+    constexpr double rate = 22050.0;
 
     for (int effect = Processor::firstEffect; effect <= Processor::lastEffect; ++effect)
     {
@@ -35,21 +37,21 @@ TEST (HostedTail, TheReportedTailCoversTheEchoesOfEveryModel)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (juce::String ("effect ") + juce::String (effect) + ", " + c.name);
-            auto instance = HostedPlugin::load (48000.0, 512);
+            auto instance = HostedPlugin::load (rate, 512);
             ASSERT_NE (instance, nullptr);
             setHostParameter (*instance, "Program", juce::String (effect).toRawUTF8());
             setHostParameter (*instance, "Delay Time", c.delayMs);
             setHostParameter (*instance, "Feedback", c.feedback);
             setHostParameter (*instance, "Mix", "100");
             instance->setNonRealtime (true);
-            instance->prepareToPlay (48000.0, 512);
+            instance->prepareToPlay (rate, 512);
 
             const double tail = instance->getTailLengthSeconds();
             ASSERT_TRUE (std::isfinite (tail));
-            EXPECT_NEAR (tail, TailLength::seconds (std::atof (c.delayMs), std::atof (c.feedback)), 1.0 / 48000.0);
+            EXPECT_NEAR (tail, TailLength::seconds (std::atof (c.delayMs), std::atof (c.feedback)), 1.0 / rate);
 
             // 50 ms of full-scale noise, then silence to the end of the tail.
-            const int burst = 2400, total = (int) std::ceil (tail * 48000.0);
+            const int burst = (int) (0.05 * rate), total = (int) std::ceil (tail * rate);
             juce::Random random (effect);
             juce::MidiBuffer midi;
             juce::AudioBuffer<float> buffer (2, 512);
@@ -65,7 +67,7 @@ TEST (HostedTail, TheReportedTailCoversTheEchoesOfEveryModel)
                 instance->processBlock (buffer, midi);
                 const float peak = buffer.getMagnitude (0, 512);
                 loudest = std::max (loudest, peak);
-                if (start >= burst + total - 4800)
+                if (start >= burst + total - (int) (0.1 * rate))
                     atTheEnd = std::max (atTheEnd, peak);
             }
             EXPECT_GT (loudest, 0.1f);
