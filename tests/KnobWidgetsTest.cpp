@@ -181,8 +181,13 @@ TEST_F (Knobs, ArrowAndPageKeysMoveAFocusedKnob)
         set (c.id, c.initial);
         RotarySlider knob (editor, state(), c.id, startAngle, endAngle);
         EXPECT_TRUE (knob.knob.getWantsKeyboardFocus());
+        host.gestureBegins = 0;
+        host.gestureEnds = 0;
         EXPECT_TRUE (knob.knob.keyPressed (juce::KeyPress (c.key)));
         EXPECT_EQ (value (c.id), c.expected);
+        // One complete change gesture per key press, as hosts record automation.
+        EXPECT_EQ (host.gestureBegins.load(), 1);
+        EXPECT_EQ (host.gestureEnds.load(), 1);
     }
 
     // The delay time moves by 1 % of its skewed travel, more than 1 ms.

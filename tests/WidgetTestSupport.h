@@ -13,11 +13,14 @@
 
 #include <atomic>
 
-// Counts the parameter changes the processor reports to its host.
+// Counts the parameter changes and change gestures the processor reports to
+// its host.
 struct HostNotifications : juce::AudioProcessorListener
 {
-    std::atomic<int> count { 0 };
+    std::atomic<int> count { 0 }, gestureBegins { 0 }, gestureEnds { 0 };
     void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestureBegins; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestureEnds; }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 };
 

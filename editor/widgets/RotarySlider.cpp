@@ -14,6 +14,8 @@ RotarySlider::RotarySlider (juce::Component& ownerEditor, juce::AudioProcessorVa
     if (auto* parameter = parameters->getParameter (parameterID))
     {
         attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, knob, parameters->undoManager);
+        knob.onKeyboardChangeStart = [parameter] { parameter->beginChangeGesture(); };
+        knob.onKeyboardChangeEnd = [parameter] { parameter->endChangeGesture(); };
         const auto name = parameter->getName (64);
         knob.setTitle (name);
         setTitle (name);
@@ -29,6 +31,8 @@ RotarySlider::RotarySlider (juce::Component& ownerEditor, juce::AudioProcessorVa
 RotarySlider::~RotarySlider()
 {
     // The binding goes before the slider it serves.
+    knob.onKeyboardChangeStart = nullptr;
+    knob.onKeyboardChangeEnd = nullptr;
     attachment.reset();
 }
 

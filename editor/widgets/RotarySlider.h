@@ -10,7 +10,8 @@
 // to `endAngle` (radians clockwise from twelve o'clock), dragged horizontally
 // or vertically, without a text box. The binding gives it the parameter's
 // range, skew, value texts and default (double-click or Alt-click), and keeps
-// slider and parameter in step both ways with change gestures around drags.
+// slider and parameter in step both ways with change gestures around drags
+// and keyboard changes.
 class RotarySlider : public juce::Component
 {
 public:

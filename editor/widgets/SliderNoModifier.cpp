@@ -42,6 +42,9 @@ bool SliderNoModifier::keyPressed (const juce::KeyPress& key)
     if (travel == 0.0)
         return juce::Slider::keyPressed (key);
 
+    if (onKeyboardChangeStart != nullptr)
+        onKeyboardChangeStart();
+
     const auto before = getValue();
     setValue (proportionOfLengthToValue (juce::jlimit (0.0, 1.0, valueToProportionOfLength (before) + travel)),
               juce::sendNotificationSync);
@@ -51,5 +54,7 @@ bool SliderNoModifier::keyPressed (const juce::KeyPress& key)
     if (getValue() == before && interval > 0.0)
         setValue (before + (travel > 0.0 ? interval : -interval), juce::sendNotificationSync);
 
+    if (onKeyboardChangeEnd != nullptr)
+        onKeyboardChangeEnd();
     return true;
 }

@@ -14,6 +14,10 @@ public:
     void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     bool keyPressed (const juce::KeyPress& key) override;
 
+    // Called before and after a change made with the keyboard, so the owner
+    // can wrap it in a change gesture as a drag is.
+    std::function<void()> onKeyboardChangeStart, onKeyboardChangeEnd;
+
 private:
     juce::Component& editor;
 };
