@@ -1,6 +1,8 @@
 #include "processor/PluginProcessor.h"
 #include "processor/TailLength.h"
 
+#include "editor/PluginEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
@@ -89,7 +91,7 @@ void NebulonAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* NebulonAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new NebulonAudioProcessorEditor (*this, parameters);
 }
 
 bool NebulonAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

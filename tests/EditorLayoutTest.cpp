@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "editor/EditorLayout.h"
 
 #include <gtest/gtest.h>
@@ -109,11 +110,12 @@ struct ViewCase
     const std::vector<LayoutRecord>& (*table)();
     const std::map<Key, juce::Rectangle<int>>& (*pixels)();
     float width, height;
+    ViewTheme theme;
 };
 
 const ViewCase viewCases[] {
-    { "Pedal", EditorLayout::pedalView, pedalPixels, 800.0f, 668.0f },
-    { "Rack", EditorLayout::rackView, rackPixels, 800.0f, 178.0f },
+    { "Pedal", EditorLayout::pedalView, pedalPixels, 800.0f, 668.0f, ViewTheme::Pedal },
+    { "Rack", EditorLayout::rackView, rackPixels, 800.0f, 178.0f, ViewTheme::Rack },
 };
 
 void expectMatches (const juce::Rectangle<int>& actual, const juce::Rectangle<int>& expected, const std::string& what)
@@ -212,4 +214,85 @@ TEST (EditorLayout, SettingsButtonIsASquareInTheTopLeftCorner)
 {
     EXPECT_EQ (EditorLayout::settingsButton (800), juce::Rectangle<int> (5, 5, 40, 40));
     EXPECT_EQ (EditorLayout::settingsButton (1600), juce::Rectangle<int> (10, 10, 80, 80));
+}
+
+TEST (EditorLayout, TheOpenEditorPlacesEveryControlOnItsPixelRectangle)
+{
+    for (const auto& view : viewCases)
+    {
+        OpenEditor open;
+        open.setTheme (view.theme);
+        auto& editor = *open.editor;
+        ASSERT_EQ (editor.getWidth(), (int) view.width) << view.name;
+        ASSERT_EQ (editor.getHeight(), (int) view.height) << view.name;
+
+        const auto& pixels = view.pixels();
+        for (const auto& record : view.table())
+        {
+            auto* control = editor.getControl (record.control, record.index);
+            ASSERT_NE (control, nullptr) << describe (view, record);
+            EXPECT_EQ (control->getParentComponent(), &editor) << describe (view, record) << " is not placed by the editor";
+            expectMatches (control->getBounds(), pixels.at ({ record.control, record.index }), describe (view, record));
+        }
+
+        EXPECT_EQ (editor.getSettingsComponent().getBounds(), juce::Rectangle<int> (5, 5, 40, 40)) << view.name;
+        EXPECT_EQ (editor.getShade().getBounds(), editor.getLocalBounds()) << view.name;
+        EXPECT_EQ (editor.getSubdivisionMenu().getBounds(), editor.getLocalBounds()) << view.name;
+    }
+}
+
+TEST (EditorLayout, TheRackKnobRowHoldsTheModelsControlsInOrder)
+{
+    struct ModelCase
+    {
+        int model;
+        std::vector<int> lefts;
+    };
+    const ModelCase cases[] {
+        { 1, { 128, 222, 317, 411, 506, 600, 695 } },
+        { 3, { 128, 222, 317, 411, 506, 600, 695 } },
+        { 4, { 122, 204, 287, 370, 453, 535, 618, 701 } },
+        { 8, { 122, 204, 287, 370, 453, 535, 618, 701 } },
+    };
+
+    OpenEditor open;
+    open.setTheme (ViewTheme::Rack);
+    for (const auto& c : cases)
+    {
+        open.set ("program", (float) c.model);
+        const auto row = open.editor->getActiveRackSliders (c.model);
+        ASSERT_EQ (row.size(), c.lefts.size()) << "model " << c.model;
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            EXPECT_TRUE (row[i]->isVisible()) << "model " << c.model << ", knob " << i;
+            EXPECT_EQ (row[i]->getX(), c.lefts[i]) << "model " << c.model << ", knob " << i;
+            EXPECT_EQ (row[i]->getY(), 17);
+            EXPECT_EQ (row[i]->getHeight(), 98);
+        }
+    }
+}
+
+TEST (EditorLayout, DoublingTheOpenEditorDoublesEveryControl)
+{
+    for (const auto& view : viewCases)
+    {
+        OpenEditor open;
+        open.setTheme (view.theme);
+        auto& editor = *open.editor;
+
+        std::vector<juce::Rectangle<int>> single;
+        for (const auto& record : view.table())
+            single.push_back (editor.getControl (record.control, record.index)->getBounds());
+
+        editor.setSize (2 * editor.getWidth(), 2 * editor.getHeight());
+        for (size_t i = 0; i < view.table().size(); ++i)
+        {
+            const auto& record = view.table()[i];
+            const auto twice = editor.getControl (record.control, record.index)->getBounds();
+            EXPECT_NEAR (twice.getX(), 2 * single[i].getX(), 1) << describe (view, record);
+            EXPECT_NEAR (twice.getY(), 2 * single[i].getY(), 1) << describe (view, record);
+            EXPECT_NEAR (twice.getRight(), 2 * single[i].getRight(), 1) << describe (view, record);
+            EXPECT_NEAR (twice.getBottom(), 2 * single[i].getBottom(), 1) << describe (view, record);
+        }
+    }
 }

@@ -1,0 +1,230 @@
+#include "EditorTestSupport.h"
+#include "MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+enum Knob
+{
+    delay, feedback, tone, modDepth, modRate, modRateSimple, modRateFlanger, regen, mix, level
+};
+
+std::vector<juce::String> titlesOf (const std::vector<juce::Component*>& controls)
+{
+    std::vector<juce::String> titles;
+    for (auto* control : controls)
+        if (auto* knob = dynamic_cast<RackRotarySlider*> (control))
+            titles.push_back (knob->titleLabel.getText());
+    return titles;
+}
+
+struct ModelControls
+{
+    int model;
+    Knob rate;
+    bool regen;
+};
+
+const ModelControls modelControls[] {
+    { 1, modRate, false },       { 2, modRate, false }, { 3, modRateSimple, false }, { 4, modRateFlanger, true },
+    { 5, modRate, false },       { 6, modRate, false }, { 7, modRate, false },       { 8, modRateFlanger, true },
+    { 9, modRate, false },       { 10, modRate, false }, { 11, modRateSimple, false },
+};
+} // namespace
+
+TEST (EditorControls, TheRackRowShowsTheKnobsTheModelReads)
+{
+    OpenEditor open;
+    open.setTheme (ViewTheme::Rack);
+    auto& editor = *open.editor;
+
+    for (const auto& c : modelControls)
+    {
+        open.set ("program", (float) c.model);
+        const auto row = editor.getActiveRackSliders (c.model);
+        ASSERT_EQ (row.size(), c.regen ? 8u : 7u) << "model " << c.model;
+        EXPECT_EQ (row[0], &editor.getControlGroup (0));
+
+        std::vector<juce::String> expected { "FEEDBACK", "TONE", "MOD DEPTH", "MOD RATE" };
+        if (c.regen)
+            expected.push_back ("REGEN");
+        expected.insert (expected.end(), { "MIX", "LEVEL" });
+        EXPECT_EQ (titlesOf (row), expected) << "model " << c.model;
+        EXPECT_EQ (row[4], &editor.getRackSlider (c.rate)) << "model " << c.model << " shows another rate knob";
+
+        // The knobs of the other models are hidden.
+        for (int k = feedback; k <= level; ++k)
+        {
+            const auto shown = std::find (row.begin(), row.end(), &editor.getRackSlider (k)) != row.end();
+            EXPECT_EQ (editor.getRackSlider (k).isVisible(), shown) << "model " << c.model << ", knob " << k;
+        }
+    }
+
+    EXPECT_TRUE (editor.getActiveRackSliders (0).empty());
+    EXPECT_TRUE (editor.getActiveRackSliders (12).empty());
+}
+
+TEST (EditorControls, ModeControlsAppearOnlyForTheirModels)
+{
+    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    {
+        OpenEditor open;
+        open.setTheme (view);
+        auto& editor = *open.editor;
+        for (const auto model : { 1, 7, 10, 11 })
+        {
+            open.set ("program", (float) model);
+            const auto what = std::string (view == ViewTheme::Pedal ? "Pedal" : "Rack") + ", model " + std::to_string (model);
+            for (int i = 0; i < 4; ++i)
+            {
+                EXPECT_EQ (editor.getControl (EditorControl::nimbusModeLed, i)->isVisible(), model == 7) << what;
+                EXPECT_EQ (editor.getControl (EditorControl::nimbusModeButton, i)->isVisible(), model == 7) << what;
+                EXPECT_EQ (editor.getControl (EditorControl::presetLed, i)->isVisible(), view == ViewTheme::Pedal && model != 7 && model != 10) << what;
+            }
+            EXPECT_EQ (editor.getControl (EditorControl::headSwitch, 0)->isVisible(), model == 10) << what;
+            EXPECT_EQ (editor.getControl (EditorControl::headLabel, 0)->isVisible(), model == 10) << what;
+        }
+    }
+}
+
+TEST (EditorControls, PedalGroupsHoldTheirKnobsFirstOneShownAtRest)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    const auto knob = [&editor] (int k) -> juce::Component* { return &editor.getRackSlider (k); };
+
+    for (const auto& c : modelControls)
+    {
+        open.set ("program", (float) c.model);
+        const std::vector<juce::Component*> tones = c.regen ? std::vector<juce::Component*> { knob (tone), knob (regen) }
+                                                            : std::vector<juce::Component*> { knob (tone) };
+        EXPECT_EQ (editor.getControlGroup (1).getComponents(), std::vector<juce::Component*> { knob (feedback) }) << c.model;
+        EXPECT_EQ (editor.getControlGroup (2).getComponents(), tones) << c.model;
+        EXPECT_EQ (editor.getControlGroup (3).getComponents(), (std::vector<juce::Component*> { knob (modDepth), knob (c.rate) })) << c.model;
+        EXPECT_EQ (editor.getControlGroup (4).getComponents(), (std::vector<juce::Component*> { knob (mix), knob (level) })) << c.model;
+        for (int g = 1; g < 5; ++g)
+        {
+            const auto members = editor.getControlGroup (g).getComponents();
+            for (size_t i = 0; i < members.size(); ++i)
+                EXPECT_EQ (members[i]->isVisible(), i == 0) << "model " << c.model << ", group " << g << ", member " << i;
+        }
+    }
+
+    // The time group: the active time control, the other one, the sync switch.
+    juce::Component* tile = &editor.getSubdivisionTile();
+    EXPECT_EQ (editor.getControlGroup (0).getComponents(), (std::vector<juce::Component*> { knob (delay), tile, &editor.getSyncSwitchPedal() }));
+    open.set ("tempoSync", 1.0f);
+    EXPECT_EQ (editor.getControlGroup (0).getComponents(), (std::vector<juce::Component*> { tile, knob (delay), &editor.getSyncSwitchPedal() }));
+}
+
+TEST (EditorControls, GrabbingTheDelayKnobLeavesTempoSync)
+{
+    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    {
+        OpenEditor open;
+        open.setTheme (view);
+        open.set ("tempoSync", 1.0f);
+        auto& editor = *open.editor;
+        auto& delayKnob = editor.getRackSlider (delay);
+        ASSERT_EQ (editor.getControlGroup (0).getComponents().front(), &editor.getSubdivisionTile());
+
+        // Another knob leaves sync alone; the delay knob switches it off and
+        // comes back into the time group.
+        pressMouse (editor.getRackSlider (feedback).knob.knob);
+        releaseMouse (editor.getRackSlider (feedback).knob.knob);
+        EXPECT_EQ (open.value ("tempoSync"), 1.0f);
+
+        pressMouse (delayKnob.knob.knob);
+        releaseMouse (delayKnob.knob.knob);
+        EXPECT_EQ (open.value ("tempoSync"), 0.0f);
+        EXPECT_EQ (editor.getControlGroup (0).getComponents().front(), &delayKnob);
+    }
+}
+
+TEST (EditorControls, TapsOnTheTapControlsSetTheDelayAtThePress)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    auto now = TapTempoState::Clock::time_point (std::chrono::hours (100));
+    editor.setClock ([&now] { return now; });
+    const auto after = [&now] (int ms) { now += std::chrono::milliseconds (ms); };
+
+    // Only the press counts: taps are timed when the button goes down.
+    pressMouse (editor.getTapTempoSwitch());
+    after (500);
+    pressMouse (editor.getTapTempoLed());
+    EXPECT_FLOAT_EQ (open.value ("delayTime"), 500.0f);
+
+    // The LED lights at the tap and for 50 ms of every period.
+    editor.updateTempoLed();
+    EXPECT_EQ (editor.getTapTempoLed().getLevel(), 1.0f);
+    EXPECT_EQ (editor.getTapTempoSwitch().getLevel(), 1.0f);
+    after (60);
+    editor.updateTempoLed();
+    EXPECT_EQ (editor.getTapTempoLed().getLevel(), 0.0f);
+    after (440);
+    editor.updateTempoLed();
+    EXPECT_EQ (editor.getTapTempoLed().getLevel(), 1.0f);
+
+    // The note value of tempo sync scales the tapped beat: eighths.
+    open.set ("subdivision", 1.0f);
+    pressMouse (editor.getTapTempoLabel());
+    EXPECT_FLOAT_EQ (open.value ("delayTime"), 250.0f);
+
+    // Under 100 ms the LED stays lit.
+    open.set ("delayTime", 80.0f);
+    for (int i = 0; i < 5; ++i)
+    {
+        after (33);
+        editor.updateTempoLed();
+        EXPECT_EQ (editor.getTapTempoLed().getLevel(), 1.0f);
+    }
+}
+
+TEST (EditorControls, HoveringAGroupOfSeveralKnobsDimsTheRestOfTheWindow)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    auto& shade = editor.getShade();
+    auto& modulation = editor.getControlGroup (3);
+    auto& modDepthKnob = editor.getRackSlider (modDepth).knob.knob;
+
+    editor.mouseEnter (mouseEventAt (modDepthKnob));
+    EXPECT_TRUE (shade.isVisible());
+    EXPECT_GT (editor.getIndexOfChildComponent (&modulation), editor.getIndexOfChildComponent (&shade)) << "the group lies above the shade";
+    EXPECT_GT (editor.getIndexOfChildComponent (&editor.getSettingsComponent()), editor.getIndexOfChildComponent (&shade));
+
+    editor.mouseExit (mouseEventAt (modDepthKnob));
+    EXPECT_FALSE (shade.isVisible());
+
+    // The feedback group has one knob: it never unfolds, nothing is dimmed.
+    editor.mouseEnter (mouseEventAt (editor.getRackSlider (feedback).knob.knob));
+    EXPECT_FALSE (shade.isVisible());
+}
+
+TEST (EditorControls, ModelChangesFromAnotherThreadArePostedAndOutliveAClosedEditor)
+{
+    OpenEditor open;
+    open.setTheme (ViewTheme::Rack);
+    auto& editor = *open.editor;
+    auto& regenKnob = editor.getRackSlider (regen);
+    ASSERT_FALSE (regenKnob.isVisible());
+
+    std::thread audio ([&open] { open.set ("program", 4.0f); });
+    audio.join();
+    EXPECT_FALSE (regenKnob.isVisible()) << "controls change only on the message thread";
+    EXPECT_TRUE (runMessageLoopUntil ([&regenKnob] { return regenKnob.isVisible(); }));
+
+    // A change posted just before the editor closes finds no editor.
+    std::thread again ([&open] {
+        open.set ("program", 1.0f);
+        open.set ("tempoSync", 1.0f);
+    });
+    again.join();
+    open.editor.reset();
+    runMessageLoopFor (50);
+    EXPECT_EQ (open.processor.getActiveEditor(), nullptr);
+}

@@ -1,0 +1,92 @@
+// nebulon_screenshots: renders the editor headless into PNG pictures, the
+// Pedal and the Rack view of every model the plug-in has, and the Pedal view
+// at twice the default width.
+//
+//   nebulon_screenshots OUTPUT_FOLDER
+
+#include "editor/PluginEditor.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+juce::String slug (const juce::String& name)
+{
+    return name.toLowerCase().replaceCharacters (" ", "-").retainCharacters ("abcdefghijklmnopqrstuvwxyz0123456789-");
+}
+
+bool writePicture (juce::Component& editor, const juce::File& file)
+{
+    const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+    std::cout << file.getFileName() << "  " << picture.getWidth() << " x " << picture.getHeight() << "\n";
+    return true;
+}
+
+struct Shot
+{
+    int model;
+    ViewTheme view;
+    int width; // 0: the view's default size
+    juce::String fileName;
+};
+
+bool render (const Shot& shot, const juce::File& folder)
+{
+    NebulonAudioProcessor processor;
+    auto& parameters = processor.getParameters();
+    auto* program = parameters.getParameter ("program");
+    program->setValueNotifyingHost (program->convertTo0to1 ((float) shot.model));
+    parameters.state.getOrCreateChildWithName ("editor", nullptr).setProperty (processor.themeId, (int) shot.view, nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    if (editor == nullptr)
+        return false;
+    if (shot.width > 0)
+        editor->setSize (shot.width, juce::roundToInt ((double) shot.width * editor->getHeight() / editor->getWidth()));
+    return writePicture (*editor, folder.getChildFile (shot.fileName));
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: nebulon_screenshots OUTPUT_FOLDER\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::vector<Shot> shots;
+    for (int model = Processor::firstEffect; model <= Processor::lastEffect; ++model)
+    {
+        if (createEffectModel (model) == nullptr)
+            continue;
+        const auto name = juce::String (model).paddedLeft ('0', 2) + "-" + slug (effectDisplayNames[(size_t) model - 1]);
+        shots.push_back ({ model, ViewTheme::Pedal, 0, "pedal-" + name + ".png" });
+        shots.push_back ({ model, ViewTheme::Rack, 0, "rack-" + name + ".png" });
+    }
+    shots.push_back ({ Processor::analog, ViewTheme::Pedal, 1600, "pedal-1600.png" });
+
+    for (const auto& shot : shots)
+        if (! render (shot, folder))
+            return 1;
+    return 0;
+}
