@@ -117,6 +117,15 @@ std::vector<std::unique_ptr<RackDrawables>> makeEditorArtwork()
 }
 
 TapTempoState::Clock::time_point steadyNow() { return TapTempoState::Clock::now(); }
+
+// A bitmap resource decoded through the process-wide image cache: an editor
+// opened again while the cache still holds it does not decode it again.
+juce::Image decodedImage (int number)
+{
+    if (const auto* resource = ArtworkResources::find (number); resource != nullptr && resource->format != ArtworkResources::Format::svg)
+        return juce::ImageCache::getFromMemory (resource->data, resource->size);
+    return {};
+}
 } // namespace
 
 NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
@@ -130,11 +139,11 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
       lightLabelLookAndFeel (lightGrey),
       darkLabelLookAndFeel (black),
       dimLabelLookAndFeel (grey),
-      pedalKnobLookAndFeel (ArtworkResources::loadImage (124), ArtworkResources::loadImage (125)),
-      modelKnobLookAndFeel (ArtworkResources::loadImage (122), ArtworkResources::loadImage (123)),
-      rackKnobLookAndFeel (ArtworkResources::loadImage (124), ArtworkResources::loadImage (125), RackRotarySliderLookAndFeel::loadRingFrames()),
-      rackBackground (ArtworkResources::loadImage (17)),
-      pedalBackground (ArtworkResources::loadImage (14)),
+      pedalKnobLookAndFeel (decodedImage (124), decodedImage (125)),
+      modelKnobLookAndFeel (decodedImage (122), decodedImage (123)),
+      rackKnobLookAndFeel (decodedImage (124), decodedImage (125), RackRotarySliderLookAndFeel::loadRingFrames()),
+      rackBackground (decodedImage (17)),
+      pedalBackground (decodedImage (14)),
       logo (ArtworkResources::loadDrawable (144)),
       rackDrawables (makeEditorArtwork()),
       modelSelector (parameters, "program", juce::StringArray (effectDisplayNames.data(), (int) effectDisplayNames.size())),

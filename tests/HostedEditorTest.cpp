@@ -1,0 +1,48 @@
+// The built bundle's editor, opened through JUCE's VST3 hosting in a real
+// window under a virtual X server, as a host opens it.
+
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool toolInstalled (const char* tool)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({ "sh", "-c", juce::String ("command -v ") + tool }))
+        return false;
+    probe.readAllProcessOutput();
+    return probe.getExitCode() == 0;
+}
+} // namespace
+
+TEST (HostedEditor, OpensAsOursResizesClosesAndSurvivesModelChangesWhileClosing)
+{
+    if (! toolInstalled ("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup-packages.sh installs it)";
+
+    juce::ChildProcess run;
+    ASSERT_TRUE (run.start ({ "xvfb-run", "-a", NEBULON_HOSTED_EDITOR_CHECK, HostedPlugin::bundlePath() }));
+    const auto report = run.readAllProcessOutput();
+    ASSERT_TRUE (run.waitForProcessToFinish (240000)) << report;
+    const auto lines = juce::StringArray::fromLines (report.trimEnd());
+
+    const char* expected[] {
+        "loaded: yes",
+        "has editor: yes",
+        // The generic editor has another size and never writes "editorSize".
+        "opened: 800x668",
+        "saved size: 800x668",
+        "resized: 1000x835",
+        "saved size: 1000x835",
+        "closed: yes",
+        "program races: survived",
+        "open and close while playing: 100 times",
+        "done",
+    };
+    ASSERT_EQ (lines.size(), (int) std::size (expected)) << report;
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ (lines[i], expected[i]) << report;
+    EXPECT_EQ (run.getExitCode(), 0u) << report;
+}
