@@ -158,34 +158,41 @@ void SettingsWindow::paint (juce::Graphics& g)
     g.drawRoundedRectangle (panel.reduced (line / 2.0f), corner, line);
 }
 
+void SettingsWindow::setUnfolded (bool shouldBeOpen)
+{
+    if (shouldBeOpen == isOpen)
+        return;
+
+    layoutPending = true;
+    isOpen = shouldBeOpen;
+    if (isOpen)
+    {
+        if (auto* parent = getParentComponent())
+            setBounds (parent->getLocalBounds());
+        showToggle (light);
+    }
+    else
+    {
+        setBounds (closedBounds);
+        showToggle (drawablesColour);
+    }
+    finishPendingLayout();
+
+    for (size_t row = 0; row < settingsLabels.size(); ++row)
+    {
+        settingsLabels[row]->setVisible (isOpen);
+        settingsSwitches[row]->setVisible (isOpen);
+    }
+    versionLabel.setVisible (isOpen);
+    helpButton.setVisible (isOpen);
+    repaint();
+}
+
 void SettingsWindow::buttonClicked (juce::Button* button)
 {
     if (button == &settingsToggle || button == &settingsBackdrop)
     {
-        layoutPending = true;
-        isOpen = ! isOpen;
-        if (isOpen)
-        {
-            if (auto* parent = getParentComponent())
-                setBounds (parent->getLocalBounds());
-            showToggle (light);
-        }
-        else
-        {
-            setBounds (closedBounds);
-            showToggle (drawablesColour);
-        }
-        finishPendingLayout();
-
-        for (size_t row = 0; row < settingsLabels.size(); ++row)
-        {
-            settingsLabels[row]->setVisible (isOpen);
-            settingsSwitches[row]->setVisible (isOpen);
-        }
-        versionLabel.setVisible (isOpen);
-        helpButton.setVisible (isOpen);
-        settingsBackdrop.setVisible (true);
-        repaint();
+        setUnfolded (! isOpen);
     }
     else if (button == &helpButton)
     {

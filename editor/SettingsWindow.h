@@ -37,6 +37,8 @@ public:
 
     void setInactiveDrawables (DrawablesColor colour);
 
+    // What a click on the symbol or the veil does: unfolds or folds.
+    void setUnfolded (bool shouldBeOpen);
     bool isUnfolded() const noexcept { return isOpen; }
     float getPanelScale() const noexcept { return panelScale; }
 

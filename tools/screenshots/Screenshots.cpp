@@ -1,6 +1,7 @@
 // nebulon_screenshots: renders the editor headless into PNG pictures, the
-// Pedal and the Rack view of every model the plug-in has, and the Pedal view
-// at twice the default width.
+// Pedal and the Rack view of every model the plug-in has, the Pedal view at
+// twice the default width, and the overlays: the settings window, the
+// subdivision menu and an unfolded knob group.
 //
 //   nebulon_screenshots OUTPUT_FOLDER
 
@@ -9,6 +10,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <iostream>
 
 namespace
@@ -39,7 +41,27 @@ struct Shot
     ViewTheme view;
     int width; // 0: the view's default size
     juce::String fileName;
+    bool tempoSync = false;
+    std::function<void (NebulonAudioProcessorEditor&)> prepare = {};
 };
+
+juce::MouseEvent mouseOver (juce::Component& component)
+{
+    const auto centre = component.getLocalBounds().getCentre().toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+             &component, &component, now, centre, now, 0, false };
+}
+
+// The mouse over the modulation group's first knob: the group unfolds over
+// the dimmed window.
+void hoverModulationGroup (NebulonAudioProcessorEditor& editor)
+{
+    auto& group = editor.getControlGroup (3);
+    auto& knob = editor.getRackSlider (3).knob.knob;
+    group.mouseEnter (mouseOver (knob));
+    editor.mouseEnter (mouseOver (knob));
+}
 
 bool render (const Shot& shot, const juce::File& folder)
 {
@@ -47,6 +69,8 @@ bool render (const Shot& shot, const juce::File& folder)
     auto& parameters = processor.getParameters();
     auto* program = parameters.getParameter ("program");
     program->setValueNotifyingHost (program->convertTo0to1 ((float) shot.model));
+    if (shot.tempoSync)
+        parameters.getParameter ("tempoSync")->setValueNotifyingHost (1.0f);
     parameters.state.getOrCreateChildWithName ("editor", nullptr).setProperty (processor.themeId, (int) shot.view, nullptr);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
@@ -54,6 +78,9 @@ bool render (const Shot& shot, const juce::File& folder)
         return false;
     if (shot.width > 0)
         editor->setSize (shot.width, juce::roundToInt ((double) shot.width * editor->getHeight() / editor->getWidth()));
+    if (shot.prepare)
+        if (auto* nebulonEditor = dynamic_cast<NebulonAudioProcessorEditor*> (editor.get()))
+            shot.prepare (*nebulonEditor);
     return writePicture (*editor, folder.getChildFile (shot.fileName));
 }
 } // namespace
@@ -84,6 +111,13 @@ int main (int argc, char** argv)
         shots.push_back ({ model, ViewTheme::Rack, 0, "rack-" + name + ".png" });
     }
     shots.push_back ({ Processor::analog, ViewTheme::Pedal, 1600, "pedal-1600.png" });
+    shots.push_back ({ Processor::analog, ViewTheme::Pedal, 0, "overlay-settings.png", false,
+                       [] (NebulonAudioProcessorEditor& editor) { editor.getSettingsWindow().setUnfolded (true); } });
+    shots.push_back ({ Processor::analog, ViewTheme::Pedal, 0, "overlay-subdivision-menu.png", true, [] (NebulonAudioProcessorEditor& editor) {
+                          editor.getSubdivisionMenu().toFront (false);
+                          editor.getSubdivisionMenu().setVisible (true);
+                      } });
+    shots.push_back ({ Processor::jetAnalog, ViewTheme::Pedal, 0, "overlay-unfolded-group.png", true, hoverModulationGroup });
 
     for (const auto& shot : shots)
         if (! render (shot, folder))
