@@ -291,6 +291,7 @@ void NebulonAudioProcessorEditor::setUpControls()
 
     headSwitch.setImages (images (RD::statusLedOff), images (RD::statusLedOn));
     headLabel.setColours (black, red);
+    headLabel.setFont (bookFont, bookFont, bookFont);
     addChildComponent (headSwitch);
     addChildComponent (headLabel);
 
