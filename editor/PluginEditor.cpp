@@ -142,8 +142,6 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
       pedalKnobLookAndFeel (decodedImage (124), decodedImage (125)),
       modelKnobLookAndFeel (decodedImage (122), decodedImage (123)),
       rackKnobLookAndFeel (decodedImage (124), decodedImage (125), RackRotarySliderLookAndFeel::loadRingFrames()),
-      rackBackground (decodedImage (17)),
-      pedalBackground (decodedImage (14)),
       logo (ArtworkResources::loadDrawable (144)),
       rackDrawables (makeEditorArtwork()),
       modelSelector (parameters, "program", juce::StringArray (effectDisplayNames.data(), (int) effectDisplayNames.size())),
@@ -194,6 +192,10 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
         panelLabels[(size_t) i].setJustificationType (panelLabelSpecs[i].justification);
     }
 
+    // Taken before the switches get their artwork (which lets the image
+    // cache drop what nothing holds), so a reopened editor finds its
+    // background still decoded.
+    backgroundOf (getViewTheme() == ViewTheme::Pedal ? ViewTheme::Pedal : ViewTheme::Rack);
     setUpControls();
 
     settingsWindow.setAlwaysOnTop (true);
@@ -380,7 +382,7 @@ void NebulonAudioProcessorEditor::setViewTheme (ViewTheme theme)
     if (! editorTree.hasProperty (processor.themeId))
         editorTree.setProperty (processor.themeId, (int) theme, nullptr);
 
-    const auto& background = theme == ViewTheme::Pedal ? pedalBackground : rackBackground;
+    const auto& background = backgroundOf (theme);
     const auto ratio = (float) background.getWidth() / (float) background.getHeight();
 
     // A damaged state must not ask for an empty or a gigantic window.
@@ -416,6 +418,16 @@ void NebulonAudioProcessorEditor::configureView (ViewTheme view)
         panelLabels[stereoOutLabel].setLookAndFeel (outputLook);
         panelLabels[stereoOutSuffixLabel].setLookAndFeel (outputLook);
     }
+}
+
+const juce::Image& NebulonAudioProcessorEditor::backgroundOf (ViewTheme view)
+{
+    // Decoded when the view is first shown: the photograph of the view not
+    // shown is several megapixels that an editor may never need.
+    auto& background = view == ViewTheme::Pedal ? pedalBackground : rackBackground;
+    if (! background.isValid())
+        background = decodedImage (view == ViewTheme::Pedal ? 14 : 17);
+    return background;
 }
 
 float NebulonAudioProcessorEditor::parameterValue (const char* id) const
@@ -649,7 +661,7 @@ void NebulonAudioProcessorEditor::paint (juce::Graphics& g)
     const auto pedal = getViewTheme() == ViewTheme::Pedal;
 
     const auto keyText = juce::String (pedal ? "PedalBackground" : "RackBackground") + juce::String (width);
-    const auto background = getResizedImage (resizedImageKey (keyText), pedal ? pedalBackground : rackBackground, width, height);
+    const auto background = getResizedImage (resizedImageKey (keyText), backgroundOf (pedal ? ViewTheme::Pedal : ViewTheme::Rack), width, height);
     if (background.isValid())
         g.drawImageAt (background, 0, 0);
 
