@@ -1,6 +1,6 @@
 // Runs the benchmarks, then prints how many times the floor case's CPU time
-// each other case takes, all from this one run. Counts the bytes held
-// through operator new, so cases can report the memory they keep.
+// each other case takes, all from this one run. Reads the bytes the heap
+// holds, so cases can report the memory they keep.
 
 #include "benchmarks/BenchSupport.h"
 
@@ -8,35 +8,13 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace
 {
-std::atomic<std::size_t> liveBytes { 0 };
-
-void* allocate (std::size_t size)
-{
-    void* p = std::malloc (size == 0 ? 1 : size);
-    if (p == nullptr)
-        throw std::bad_alloc();
-    liveBytes.fetch_add (malloc_usable_size (p), std::memory_order_relaxed);
-    return p;
-}
-
-void deallocate (void* p) noexcept
-{
-    if (p == nullptr)
-        return;
-    liveBytes.fetch_sub (malloc_usable_size (p), std::memory_order_relaxed);
-    std::free (p);
-}
-
 // Passes every report on to the console and keeps each case's CPU time per
 // iteration for the summary.
 class FloorRatioReporter : public benchmark::ConsoleReporter
@@ -70,14 +48,12 @@ private:
 };
 } // namespace
 
-std::size_t liveHeapBytes() noexcept { return liveBytes.load(); }
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void operator delete (void* p) noexcept { deallocate (p); }
-void operator delete[] (void* p) noexcept { deallocate (p); }
-void operator delete (void* p, std::size_t) noexcept { deallocate (p); }
-void operator delete[] (void* p, std::size_t) noexcept { deallocate (p); }
+std::size_t liveHeapBytes() noexcept
+{
+    // Small blocks in the arenas and large ones mapped on their own.
+    const auto info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 int main (int argc, char** argv)
 {

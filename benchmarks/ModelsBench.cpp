@@ -17,6 +17,7 @@
 #include "processor/Effects.h"
 #include "processor/ModelHandOver.h"
 #include "processor/ParameterTable.h"
+#include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,12 +129,49 @@ void stereoModel (benchmark::State& state, int effect)
     state.counters["realtime"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-const bool registered = [] {
-    benchmark::RegisterBenchmark (floorBenchmarkName, stereoFloor);
+// Memory one plug-in instance holds with the model selected, prepared at
+// 48 kHz for blocks of 512: the heap's growth from before its construction
+// to after the model is in place.
+void instanceMemory (benchmark::State& state, int effect)
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+    {
+        // Whatever the first instance sets up once for the whole process
+        // stays out of the figure.
+        NebulonAudioProcessor warmUp;
+        warmUp.prepareToPlay (rate, blockSize);
+    }
+
+    double bytes = 0.0;
+    for (auto _ : state)
+    {
+        const auto before = liveHeapBytes();
+        auto processor = std::make_unique<NebulonAudioProcessor>();
+        processor->prepareToPlay (rate, blockSize);
+        processor->setAndInitEffect (effect);
+        bytes = (double) (liveHeapBytes() - before);
+        benchmark::DoNotOptimize (processor.get());
+    }
+    state.counters["MiB"] = bytes / (1024.0 * 1024.0);
+}
+
+// One case per registered model, named prefix/model.
+template <typename Function>
+void registerPerModel (const std::string& prefix, Function function)
+{
     for (int effect = Processor::firstEffect; effect <= Processor::lastEffect; ++effect)
         if (createEffectModel (effect) != nullptr)
-            benchmark::RegisterBenchmark ((std::string ("BM_StereoModel/") + effectDisplayNames[(size_t) effect - 1]).c_str(),
-                                          stereoModel, effect);
+            function ((prefix + effectDisplayNames[(size_t) effect - 1]).c_str(), effect);
+}
+
+const bool registered = [] {
+    benchmark::RegisterBenchmark (floorBenchmarkName, stereoFloor);
+    registerPerModel ("BM_StereoModel/", [] (const char* name, int effect) {
+        benchmark::RegisterBenchmark (name, stereoModel, effect);
+    });
+    registerPerModel ("BM_InstanceMemory/", [] (const char* name, int effect) {
+        benchmark::RegisterBenchmark (name, instanceMemory, effect)->Iterations (1);
+    });
     return true;
 }();
 } // namespace
