@@ -167,6 +167,25 @@ void AudioEffect::commonTail (double* samples, int numSamples) noexcept
 
     const double wetTrim = constants.wetTrim;
 
+    // Settled gains (most blocks) are constants of the block: one loop
+    // without the glide steps, free to run several samples at once.
+    const bool settled = wetGain.current == wetGain.target && dryGain.current == dryGain.target
+                      && levelGain.current == levelGain.target && effectGain.current == effectGain.target
+                      && bypassGain.current == bypassGain.target;
+    if (settled)
+    {
+        const double wet = wetGain.current * wetTrim;
+        const double dry = dryGain.current, level = levelGain.current, effect = effectGain.current;
+        const double bypass = bypassGain.current;
+        if (dryOn)
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = (dryCopy[(size_t) i] * dry + wet * samples[i]) * level * effect + bypassCopy[(size_t) i] * bypass;
+        else
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = wet * samples[i] * level * effect;
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double wet = wetGain.current * wetTrim * samples[i];
