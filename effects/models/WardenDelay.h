@@ -7,6 +7,7 @@
 #include "effects/blocks/Tape.h"
 
 #include <array>
+#include <vector>
 
 // "The Warden": a dark, saturating delay. The delay output runs through a
 // cubic soft clipper, a 360 Hz high-pass and a resonant low-pass whose
@@ -48,4 +49,5 @@ private:
     Biquad toneLowPass { Biquad::lowPass, 1675.0, 1.7 };
     DelayLine line;
     Tape modulation;
+    std::vector<double> modulationBlock; // the modulation of the block being processed
 };

@@ -26,6 +26,7 @@ void WetAnalogDelay::prepareModel()
     clock.prepare (sampleRate);
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
     modulation.prepare (sampleRate);
+    modulationBlock.assign ((size_t) blockSize, 0.0);
 }
 
 void WetAnalogDelay::resetModel()
@@ -41,6 +42,7 @@ void WetAnalogDelay::resetModel()
 void WetAnalogDelay::releaseModel()
 {
     line.release();
+    std::vector<double>().swap (modulationBlock);
 }
 
 void WetAnalogDelay::onParam (int index, double value)
@@ -65,13 +67,21 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
     Biquad wetLp = wetLowPass, recA = reconA, recB = reconB, recC = reconC, wetHp = wetHighPass;
     Biquad aaA = antiAliasA, aaB = antiAliasB;
 
+    // The modulation does not depend on the audio: computed for the block
+    // ahead of the loop, its arithmetic overlaps from sample to sample
+    // instead of heading every sample's chain of filters.
+    double* const modulationAt = modulationBlock.data();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        modulationAt[i] = modulation.getLFO (lfoPhaseOffset);
+        modulation.advance();
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
         const double delay = loopDelayMs();
-        const double m = modulation.getLFO (lfoPhaseOffset);
-        const double read = line.read (msToSamples (m * modDepthMs.current + delay));
-        modulation.advance();
+        const double read = line.read (msToSamples (modulationAt[i] * modDepthMs.current + delay));
 
         double v = clock.process (reverseOn ? read + x : read);
         v = swellStage (v);

@@ -9,6 +9,7 @@
 #include "effects/blocks/Tape.h"
 
 #include <array>
+#include <vector>
 
 // "Wet Analog": a bucket-brigade delay built like "Analog" with its own
 // voicing. Every first-order filter is a first-order section, the emphasis
@@ -56,4 +57,5 @@ private:
     LoopLimiter limiter;
     DelayLine line;
     Tape modulation;
+    std::vector<double> modulationBlock; // the modulation of the block being processed
 };
