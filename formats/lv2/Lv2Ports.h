@@ -10,6 +10,7 @@ namespace lv2ports
 {
 // Hosts store this address in their sessions: it never changes.
 inline constexpr const char* pluginUri = "https://www.example.com/nebulon/lv2";
+inline constexpr const char* uiUri = "https://www.example.com/nebulon/lv2#editor";
 inline constexpr const char* stateKeyUri = "https://www.example.com/nebulon/lv2#state";
 
 inline constexpr int numAudioInputs = 2;

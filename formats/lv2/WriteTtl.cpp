@@ -78,6 +78,10 @@ int main (int argc, char** argv)
              << "<" << lv2ports::pluginUri << ">\n"
              << "    a lv2:Plugin ;\n"
              << "    lv2:binary <" << binary << "> ;\n"
+             << "    rdfs:seeAlso <Nebulon.ttl> .\n\n"
+             << "<" << lv2ports::uiUri << ">\n"
+             << "    a <http://lv2plug.in/ns/extensions/ui#X11UI> ;\n"
+             << "    <http://lv2plug.in/ns/extensions/ui#binary> <" << binary << "> ;\n"
              << "    rdfs:seeAlso <Nebulon.ttl> .\n";
 
     std::ofstream plugin (folder + "/Nebulon.ttl");
@@ -88,6 +92,7 @@ int main (int argc, char** argv)
            << "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
            << "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
            << "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+           << "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
            << "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
            << "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n"
            << "<" << lv2ports::pluginUri << ">\n"
@@ -98,6 +103,7 @@ int main (int argc, char** argv)
            << "    lv2:microVersion 1 ;\n"
            << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
            << "    lv2:extensionData state:interface ;\n"
+           << "    ui:ui <" << lv2ports::uiUri << "> ;\n"
            << "    lv2:port\n";
 
     writeAudioPort (plugin, 0, true, "in_left", "In Left");
@@ -106,6 +112,13 @@ int main (int argc, char** argv)
     writeAudioPort (plugin, 3, false, "out_right", "Out Right");
     for (int i = 0; i < numParameters; ++i)
         writeControlPort (plugin, lv2ports::firstParameter + i, parameterDefinitions[(size_t) i], i == numParameters - 1);
+
+    // The editor reaches the processor directly and is driven by the host's idle calls.
+    plugin << "\n<" << lv2ports::uiUri << ">\n"
+           << "    a ui:X11UI ;\n"
+           << "    lv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access> , ui:idleInterface ;\n"
+           << "    lv2:optionalFeature ui:parent , ui:resize ;\n"
+           << "    lv2:extensionData ui:idleInterface .\n";
 
     if (! manifest.good() || ! plugin.good())
     {

@@ -1,0 +1,154 @@
+// The plug-in's own editor as an LV2 X11 UI, embedded in the host's window.
+// It reaches the processor directly (instance access), as the VST3 editor
+// does, and tells the host about every value it changes so the host's own
+// controls and saved port values follow.
+
+#include "formats/lv2/Lv2Instance.h"
+
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/ui/ui.h>
+
+namespace
+{
+using lv2plugin::Instance;
+
+class EditorUi
+{
+public:
+    EditorUi (Instance& instanceToShow, void* parentWindow, const LV2UI_Resize* resizeFeature, LV2UI_Write_Function writeFunction,
+              LV2UI_Controller hostController)
+        : instance (instanceToShow), resize (resizeFeature), write (writeFunction), controller (hostController)
+    {
+        auto& processor = instance.getProcessor();
+        for (int i = 0; i < numParameters; ++i)
+            sentValues[(size_t) i] = plainValue (i);
+
+        instance.getShared().messageThread.callAndWait ([&] {
+            editor.reset (processor.createEditorIfNeeded());
+            if (editor == nullptr)
+                return;
+            editor->setVisible (true);
+            editor->addToDesktop (0, parentWindow);
+            widget = editor->getWindowHandle();
+            width = editor->getWidth();
+            height = editor->getHeight();
+        });
+        reportSize();
+    }
+
+    ~EditorUi()
+    {
+        instance.getShared().messageThread.callAndWait ([this] { editor.reset(); });
+    }
+
+    void* getWidget() const noexcept { return widget; }
+
+    // On the host's UI thread: the editor's new size and the values it changed
+    // go to the host here, where the host expects them.
+    int idle()
+    {
+        instance.getShared().messageThread.callAndWait ([this] {
+            if (editor != nullptr)
+            {
+                width = editor->getWidth();
+                height = editor->getHeight();
+            }
+        });
+        reportSize();
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const float value = plainValue (i);
+            if (value != sentValues[(size_t) i] && write != nullptr)
+            {
+                sentValues[(size_t) i] = value;
+                write (controller, (uint32_t) (lv2ports::firstParameter + i), sizeof (float), 0, &value);
+            }
+        }
+        return 0;
+    }
+
+    // The host moved a control: the plug-in applies it at its next block, so
+    // the editor only has to remember not to send it back.
+    void portEvent (uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+    {
+        const int index = (int) port - lv2ports::firstParameter;
+        if (format == 0 && size == sizeof (float) && index >= 0 && index < numParameters)
+            sentValues[(size_t) index] = *static_cast<const float*> (buffer);
+    }
+
+private:
+    float plainValue (int index)
+    {
+        const auto& list = instance.getProcessor().AudioProcessor::getParameters();
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (list[index]))
+            return parameter->convertFrom0to1 (parameter->getValue());
+        return 0.0f;
+    }
+
+    void reportSize()
+    {
+        if (resize != nullptr && (width != reportedWidth || height != reportedHeight) && width > 0 && height > 0)
+        {
+            resize->ui_resize (resize->handle, width, height);
+            reportedWidth = width;
+            reportedHeight = height;
+        }
+    }
+
+    Instance& instance;
+    const LV2UI_Resize* resize;
+    LV2UI_Write_Function write;
+    LV2UI_Controller controller;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    void* widget = nullptr;
+    int width = 0, height = 0, reportedWidth = 0, reportedHeight = 0;
+    std::array<float, numParameters> sentValues {};
+};
+
+EditorUi* asUi (LV2UI_Handle handle) { return static_cast<EditorUi*> (handle); }
+
+LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write, LV2UI_Controller controller,
+                            LV2UI_Widget* widget, const LV2_Feature* const* features)
+{
+    if (std::strcmp (pluginUri, lv2ports::pluginUri) != 0)
+        return nullptr;
+
+    const auto* access = lv2plugin::findFeature (features, LV2_INSTANCE_ACCESS_URI);
+    if (access == nullptr || access->data == nullptr)
+        return nullptr;
+
+    const auto* parent = lv2plugin::findFeature (features, LV2_UI__parent);
+    const auto* resize = lv2plugin::findFeature (features, LV2_UI__resize);
+    auto ui = std::make_unique<EditorUi> (*static_cast<Instance*> (access->data), parent != nullptr ? parent->data : nullptr,
+                                          resize != nullptr ? static_cast<const LV2UI_Resize*> (resize->data) : nullptr, write, controller);
+    if (ui->getWidget() == nullptr)
+        return nullptr;
+    *widget = ui->getWidget();
+    return ui.release();
+}
+
+void cleanupUi (LV2UI_Handle handle) { delete asUi (handle); }
+
+void portEvent (LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+{
+    asUi (handle)->portEvent (port, size, format, buffer);
+}
+
+int idle (LV2UI_Handle handle) { return asUi (handle)->idle(); }
+
+const void* uiExtensionData (const char* uri)
+{
+    static const LV2UI_Idle_Interface idleInterface { idle };
+    if (std::strcmp (uri, LV2_UI__idleInterface) == 0)
+        return &idleInterface;
+    return nullptr;
+}
+
+const LV2UI_Descriptor uiDescriptor { lv2ports::uiUri, instantiateUi, cleanupUi, portEvent, uiExtensionData };
+} // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    return index == 0 ? &uiDescriptor : nullptr;
+}

@@ -1,0 +1,35 @@
+// The LV2 build's editor, opened as an LV2 host opens it (instance access,
+// the host's idle calls) in a real window under a virtual X server.
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+TEST (Lv2Editor, OpensAsOursReportsItsSizeAndTheValuesAStateChangedAndCloses)
+{
+    juce::ChildProcess probe;
+    if (! probe.start ({ "sh", "-c", "command -v xvfb-run" }) || (probe.readAllProcessOutput(), probe.getExitCode() != 0))
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup-packages.sh installs it)";
+
+    juce::ChildProcess run;
+    ASSERT_TRUE (run.start ({ "xvfb-run", "-a", NEBULON_LV2_UI_CHECK, NEBULON_LV2_BUNDLE }));
+    const auto report = run.readAllProcessOutput();
+    ASSERT_TRUE (run.waitForProcessToFinish (120000)) << report;
+
+    const char* expected[] {
+        "ui: found",
+        "opened: yes",
+        // The plug-in's own editor opens in the Pedal view; the framework's
+        // generic editor would have another size.
+        "size: 800x668",
+        "writes while nothing changed: 0",
+        "reported after restore: program 11, feedback 72, 2 ports",
+        "closed: yes",
+        "done",
+    };
+    const auto lines = juce::StringArray::fromLines (report.trimEnd());
+    ASSERT_EQ (lines.size(), (int) std::size (expected)) << report;
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ (lines[i], expected[i]) << report;
+    EXPECT_EQ (run.getExitCode(), 0u) << report;
+}
