@@ -8,6 +8,7 @@
 #include "effects/blocks/Envelope.h"
 #include "effects/blocks/InputGate.h"
 #include "effects/blocks/Lfo.h"
+#include "effects/blocks/LoopLimiter.h"
 #include "effects/blocks/OnePole.h"
 #include "effects/blocks/Reverse.h"
 #include "effects/blocks/Swell.h"
@@ -169,3 +170,14 @@ static void BM_DelayLine2s (benchmark::State& state)
     });
 }
 BENCHMARK (BM_DelayLine2s);
+
+// The loop limiter at rest (every sample below full scale) and riding the gain
+// of a loop held at four times full scale.
+static void BM_LoopLimiter (benchmark::State& state)
+{
+    LoopLimiter limiter;
+    limiter.prepare (rate);
+    const double drive = (double) state.range (0);
+    runPerSample (state, [&] (double x) { return limiter.process (drive * x); });
+}
+BENCHMARK (BM_LoopLimiter)->Arg (1)->Arg (8);

@@ -41,6 +41,7 @@ void AudioEffect::prepare (double newSampleRate, int newBlockSize)
         pingPongLine.allocate (constants.maxDelayMs, sampleRate);
         reverse.prepare (sampleRate, constants.maxDelayMs);
         swell.prepare (sampleRate);
+        loopLimiter.prepare (sampleRate);
 
         prepareModel();
     }
@@ -61,6 +62,7 @@ void AudioEffect::resetResources()
     pingPongLine.reset();
     reverse.reset();
     swell.reset();
+    loopLimiter.reset();
     resetModel();
 }
 

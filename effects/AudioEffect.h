@@ -7,6 +7,7 @@
 #include "effects/blocks/Dynamics.h"
 #include "effects/blocks/Glide.h"
 #include "effects/blocks/InputGate.h"
+#include "effects/blocks/LoopLimiter.h"
 #include "effects/blocks/Reverse.h"
 #include "effects/blocks/Swell.h"
 
@@ -158,6 +159,8 @@ protected:
     DelayLine pingPongLine;
     Reverse reverse;
     Swell swell;
+    // Every model with a loop that can run away passes what it stores through this.
+    LoopLimiter loopLimiter;
 
 private:
     static bool accepts (int index, float value) noexcept;

@@ -110,6 +110,43 @@ TEST_P (AllModels, FullFeedbackWithContinuousFullScaleInputStaysBounded)
     EXPECT_LT (peak (out, 0, out.size()), 16.0); // +24 dBFS
 }
 
+TEST_P (AllModels, AMinuteAtFullFeedbackSettlesAtALevelAMusicianCanMonitor)
+{
+    // Half a second of full-scale noise starts the loop, then it runs alone
+    // for a minute: a loop that runs away settles at or below about +3 dBFS
+    // RMS with the tone and level at their defaults, and peaks stay below
+    // +12 dBFS with the tone and the modulation depth at full.
+    const double rate = 22050.0;
+    const size_t minute = (size_t) (60 * rate), lastSeconds = (size_t) (5 * rate), firstSeconds = (size_t) (10 * rate);
+    auto input = noise ((size_t) (0.5 * rate), 1.0, 3);
+    input.resize (minute, 0.0);
+
+    struct Case
+    {
+        const char* what;
+        float toneAndDepth;
+        bool settledRmsBounded;
+    };
+    const Case cases[] { { "default tone and depth", 0.5f, true }, { "full tone and depth", 1.0f, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto model = make();
+        auto settings = moderateSettings();
+        settings.insert (settings.end() - 1, { { ParamIndex::delayTimeJump, 400.0f }, { ParamIndex::feedback, 1.0f }, { ParamIndex::mix, 1.0f },
+                                               { ParamIndex::tone, c.toneAndDepth }, { ParamIndex::modDepth, c.toneAndDepth } });
+        load (*model, rate, 512, settings);
+
+        const auto out = run (*model, input, 512);
+        ASSERT_TRUE (allFinite (out));
+        const double settledRms = std::sqrt (energy (out, minute - lastSeconds, minute) / (double) lastSeconds);
+        if (c.settledRmsBounded)
+            EXPECT_LE (20.0 * std::log10 (settledRms), 3.0);
+        EXPECT_LE (20.0 * std::log10 (peak (out, firstSeconds, minute)), 12.0);
+    }
+}
+
 TEST_P (AllModels, ParameterChangesFromTwoThreadsWhileAudioRunsKeepTheOutputFiniteAndBounded)
 {
     // Run under ThreadSanitizer, this shows that no model reads on the audio

@@ -154,13 +154,15 @@ TEST (BucketBrigadeModels, RunawayAtFullFeedbackStaysBelowItsCeilingForAMinute)
     // At full feedback the resonant reconstruction low-passes lift the loop
     // gain above one: Analog's to about 1.09 around 1.4 kHz, Wet Analog's to
     // about 1.11 around 1.3 kHz. The loop limiter holds what the line stores
-    // below 8 (+18 dBFS).
-    // Analog: below +18 dBFS at the output with a flat tone and level, below
-    // +27.6 dBFS with full treble, +6 dB level and the dry signal added.
+    // at full scale, so the loop keeps ringing at about that level.
+    // Analog: below +6 dBFS at the output with a flat tone and level (the
+    // clock stage and the resonant low-passes lift some waveforms a little
+    // above what the line holds), below 4.75 (+13.5 dBFS) with full treble,
+    // +6 dB level and the dry signal added.
     // Wet Analog: no waveform gains more from the line to the output than the
     // sum of the wet path's absolute impulse response, 1.84 with a flat tone
     // and 5.3 with full treble and +6 dB level, where the dry signal adds 2
-    // more: below +24 dBFS and +33.6 dBFS.
+    // more: below +6 dBFS and 7.5 (+17.5 dBFS).
     const double rate = 22050.0;
     const size_t minute = 60 * 22050;
 
@@ -177,15 +179,15 @@ TEST (BucketBrigadeModels, RunawayAtFullFeedbackStaysBelowItsCeilingForAMinute)
         double ceiling;
     };
     const Case cases[] {
-        { Processor::analog, "full-scale noise throughout", noiseThroughout, 1, 0.0, 0.5f, 1.0f, 0.0f, false, 8.0 },
-        { Processor::analog, "half a second of noise, then silence", burstThenSilence, 1, 0.0, 0.5f, 1.0f, 0.0f, false, 8.0 },
-        { Processor::analog, "full-scale tone at the loop's peak, full treble and level", toneThroughout, 0, 1395.0, 1.0f, 0.75f, 6.0f, false, 24.0 },
-        { Processor::analog, "full-scale noise, full treble and level", noiseThroughout, 7, 0.0, 1.0f, 0.75f, 6.0f, false, 24.0 },
-        { Processor::analog, "full-scale noise while the delay glides to 2 s", noiseThroughout, 3, 0.0, 0.5f, 1.0f, 0.0f, true, 8.0 },
-        { Processor::wetAnalog, "full-scale noise throughout", noiseThroughout, 1, 0.0, 0.5f, 1.0f, 0.0f, false, 16.0 },
-        { Processor::wetAnalog, "half a second of noise, then silence", burstThenSilence, 1, 0.0, 0.5f, 1.0f, 0.0f, false, 16.0 },
-        { Processor::wetAnalog, "full-scale tone at the loop's peak, full treble and level", toneThroughout, 0, 1300.0, 1.0f, 0.75f, 6.0f, false, 48.0 },
-        { Processor::wetAnalog, "full-scale noise while the delay glides to 2 s", noiseThroughout, 3, 0.0, 0.5f, 1.0f, 0.0f, true, 16.0 },
+        { Processor::analog, "full-scale noise throughout", noiseThroughout, 1, 0.0, 0.5f, 1.0f, 0.0f, false, 2.0 },
+        { Processor::analog, "half a second of noise, then silence", burstThenSilence, 1, 0.0, 0.5f, 1.0f, 0.0f, false, 2.0 },
+        { Processor::analog, "full-scale tone at the loop's peak, full treble and level", toneThroughout, 0, 1395.0, 1.0f, 0.75f, 6.0f, false, 4.75 },
+        { Processor::analog, "full-scale noise, full treble and level", noiseThroughout, 7, 0.0, 1.0f, 0.75f, 6.0f, false, 4.75 },
+        { Processor::analog, "full-scale noise while the delay glides to 2 s", noiseThroughout, 3, 0.0, 0.5f, 1.0f, 0.0f, true, 2.0 },
+        { Processor::wetAnalog, "full-scale noise throughout", noiseThroughout, 1, 0.0, 0.5f, 1.0f, 0.0f, false, 2.0 },
+        { Processor::wetAnalog, "half a second of noise, then silence", burstThenSilence, 1, 0.0, 0.5f, 1.0f, 0.0f, false, 2.0 },
+        { Processor::wetAnalog, "full-scale tone at the loop's peak, full treble and level", toneThroughout, 0, 1300.0, 1.0f, 0.75f, 6.0f, false, 7.5 },
+        { Processor::wetAnalog, "full-scale noise while the delay glides to 2 s", noiseThroughout, 3, 0.0, 0.5f, 1.0f, 0.0f, true, 2.0 },
     };
 
     for (const auto& c : cases)
@@ -207,7 +209,7 @@ TEST (BucketBrigadeModels, RunawayAtFullFeedbackStaysBelowItsCeilingForAMinute)
         const auto out = run (*model, input, 512);
         ASSERT_TRUE (allFinite (out));
         EXPECT_LT (peak (out, 0, out.size()), c.ceiling);
-        EXPECT_GT (peak (out, out.size() - 22050, out.size()), 1.0) << "the loop is running away, not decaying";
+        EXPECT_GT (peak (out, out.size() - 22050, out.size()), 0.5) << "the loop keeps ringing near full scale, not decaying";
     }
 }
 

@@ -104,9 +104,9 @@ void AnalogDelay::processModel (double* samples, int numSamples)
         f = antiAliasA.lowPass (f);
         f = antiAliasB.process (f);
         // Near full feedback the loop gains up to 1.09 around 1.4 kHz; the
-        // limiter holds what the line stores below +18 dBFS and leaves
-        // anything up to +12 dBFS untouched.
-        line.write (limiter.process (f));
+        // loop limiter holds what the line stores at full scale and passes
+        // anything below it bit for bit.
+        line.write (loopLimiter.process (f));
 
         if (glideDelay())
             clock.setClock (clockHzForDelay (delayMs.current));

@@ -5,7 +5,6 @@
 #include "effects/blocks/BbdClock.h"
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
-#include "effects/blocks/LoopLimiter.h"
 #include "effects/blocks/OnePole.h"
 #include "effects/blocks/Tape.h"
 
@@ -50,7 +49,6 @@ private:
     OnePole wetHighPass { 82.0 };
     OnePole lowCut { 150.0 };
     BbdClock clock;
-    LoopLimiter limiter;
     DelayLine line;
     Tape modulation;
 };

@@ -75,9 +75,9 @@ void JetAnalogDelay::processModel (double* samples, int numSamples)
             f += x;
         f = aaB.process (aaA.process (f));
         // Near full feedback the loop gains above one around 1.7 kHz; the
-        // limiter holds what the line stores below +18 dBFS and leaves
-        // anything up to +12 dBFS untouched.
-        line.write (limiter.process (f));
+        // loop limiter holds what the line stores at full scale and passes
+        // anything below it bit for bit.
+        line.write (loopLimiter.process (f));
         glideDelay();
 
         samples[i] = flanger.process (wet, modDepthMs.current, lfoPhaseOffset);

@@ -5,7 +5,6 @@
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/Flanger.h"
-#include "effects/blocks/LoopLimiter.h"
 
 // "Jet Analog": an analog-voiced delay (emphasis, band-limited write path,
 // resonant reconstruction low-passes, de-emphasis, tone shelf; no clock stage
@@ -38,6 +37,5 @@ private:
     Biquad deEmphasis { Biquad::highShelf, 984.0, 0.5, -15.112 };
     Biquad toneShelf = toneRule.makeShelf();
     DelayLine line;
-    LoopLimiter limiter;
     Flanger flanger { +1.0, 0.8 };
 };

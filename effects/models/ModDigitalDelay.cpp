@@ -64,9 +64,9 @@ void ModDigitalDelay::processModel (double* samples, int numSamples)
         if (! reverseOn)
             f += x;
         // At full feedback the loop gain is exactly one, so a continuous input
-        // piles up without end; the limiter holds what the line stores below
-        // +18 dBFS and leaves every normal level bit for bit.
-        line.write (limiter.process (f));
+        // piles up without end; the loop limiter holds what the line stores
+        // at full scale and passes anything below it bit for bit.
+        line.write (loopLimiter.process (f));
         glideDelay();
 
         samples[i] = flanger.process (o, modDepthMs.current, lfoPhaseOffset);

@@ -5,7 +5,6 @@
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/Flanger.h"
-#include "effects/blocks/LoopLimiter.h"
 
 // "Mod Digital": a clean digital delay whose repeats pass, on their way out,
 // through a flanger that subtracts its swept tap and regenerates it inverted.
@@ -30,6 +29,5 @@ private:
     Biquad inputLowPass { Biquad::firstOrderLowPass, 20000.0 };
     Biquad toneShelf = toneRule.makeShelf();
     DelayLine line;
-    LoopLimiter limiter;
     Flanger flanger { -1.0, 0.9 };
 };

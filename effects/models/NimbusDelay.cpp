@@ -102,9 +102,9 @@ void NimbusDelay::processModel (double* samples, int numSamples)
         if (! reverseOn)
             f += x;
         // At full feedback the loop gain is one, so a steady input piles up
-        // without end; the limiter holds what the tape records below +18 dBFS
-        // and leaves every normal level bit for bit.
-        line.write (recorder.process (limiter.process (f), modDepthMs.current, lfoPhaseOffset));
+        // without end; the loop limiter holds what the tape records at full
+        // scale and passes anything below it bit for bit.
+        line.write (recorder.process (loopLimiter.process (f), modDepthMs.current, lfoPhaseOffset));
         glideDelay();
 
         samples[i] = e + (currentMode == 2 ? b : 0.0) + (currentMode == 1 ? c : 0.0);

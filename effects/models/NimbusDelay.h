@@ -3,7 +3,6 @@
 #include "effects/AudioEffect.h"
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
-#include "effects/blocks/LoopLimiter.h"
 #include "effects/blocks/ModulatedRecordLine.h"
 
 // "Nimbus Delay": a thin, airy modulated delay. The input is band-limited,
@@ -35,7 +34,6 @@ private:
     Biquad outLowPass { Biquad::firstOrderLowPass, 1650.0 };
     DelayLine line;
     ModulatedRecordLine recorder;
-    LoopLimiter limiter;
 
     double toneMakeup = 1.6; // extra wet gain set with the tone
     int mode = 0;            // 1: tap C heard as well, 2: tap B heard as well, 3: A and B averaged; else A alone

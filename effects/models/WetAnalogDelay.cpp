@@ -92,10 +92,10 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
             f += x;
         f = aaB.process (aaA.process (f));
         // Near full feedback the resonant reconstruction low-passes lift the
-        // loop gain to about 1.11 around 1.3 kHz; the limiter holds what the
-        // line stores below +18 dBFS and leaves anything up to +12 dBFS
-        // untouched.
-        line.write (limiter.process (f));
+        // loop gain to about 1.11 around 1.3 kHz; the loop limiter holds what
+        // the line stores at full scale and passes anything below it bit for
+        // bit.
+        line.write (loopLimiter.process (f));
 
         if (glideDelay())
             clock.setClock (clockHzForDelay (delayMs.current));

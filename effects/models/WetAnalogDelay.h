@@ -5,7 +5,6 @@
 #include "effects/blocks/BbdClock.h"
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
-#include "effects/blocks/LoopLimiter.h"
 #include "effects/blocks/Tape.h"
 
 #include <array>
@@ -54,7 +53,6 @@ private:
     Biquad deEmphasis { Biquad::highShelf, 975.0, 0.5, -15.189 };
     Biquad toneShelf = toneRule.makeShelf();
     BbdClock clock;
-    LoopLimiter limiter;
     DelayLine line;
     Tape modulation;
     std::vector<double> modulationBlock; // the modulation of the block being processed
