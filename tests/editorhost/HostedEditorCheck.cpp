@@ -115,7 +115,7 @@ int main (int argc, char** argv)
 {
     if (argc != 2)
     {
-        std::cerr << "usage: nebulon_hosted_editor_check BUNDLE\n";
+        std::cerr << "usage: nebulon_hosted_editor_check BUNDLE" << std::endl;
         return 2;
     }
 
@@ -128,36 +128,39 @@ int main (int argc, char** argv)
     auto instance = load (argv[1]);
     if (instance == nullptr)
     {
-        std::cout << "loaded: no\n";
+        std::cout << "loaded: no" << std::endl;
         return 1;
     }
     instance->prepareToPlay (48000.0, 512);
-    std::cout << "loaded: yes\n";
-    std::cout << "has editor: " << (instance->hasEditor() ? "yes" : "no") << "\n";
+    // The plug-in's own message thread starts with it; let it settle before
+    // the first window asks it for an editor.
+    runMessages (500);
+    std::cout << "loaded: yes" << std::endl;
+    std::cout << "has editor: " << (instance->hasEditor() ? "yes" : "no") << std::endl;
 
     {
         auto window = openWindow (*instance);
         if (window == nullptr)
         {
-            std::cout << "opened: no\n";
+            std::cout << "opened: no" << std::endl;
             return 1;
         }
         runMessages (300);
-        std::cout << "opened: " << window->getWidth() << "x" << window->getHeight() << "\n";
-        std::cout << "saved size: " << savedPedalSize (*instance) << "\n";
+        std::cout << "opened: " << window->getWidth() << "x" << window->getHeight() << std::endl;
+        std::cout << "saved size: " << savedPedalSize (*instance) << std::endl;
 
         window->setSize (1000, 835);
         runMessages (300);
-        std::cout << "resized: " << window->getWidth() << "x" << window->getHeight() << "\n";
-        std::cout << "saved size: " << savedPedalSize (*instance) << "\n";
+        std::cout << "resized: " << window->getWidth() << "x" << window->getHeight() << std::endl;
+        std::cout << "saved size: " << savedPedalSize (*instance) << std::endl;
     }
     runMessages (100);
-    std::cout << "closed: yes\n";
+    std::cout << "closed: yes" << std::endl;
 
     auto* program = parameterNamed (*instance, "Program");
     if (program == nullptr)
     {
-        std::cout << "program: missing\n";
+        std::cout << "program: missing" << std::endl;
         return 1;
     }
 
@@ -176,17 +179,17 @@ int main (int argc, char** argv)
             window.reset();
             runMessages (5);
         }
-        std::cout << "program races: survived\n";
+        std::cout << "program races: survived" << std::endl;
 
         for (int i = 0; i < 100; ++i)
             openWindow (*instance);
         runMessages (100);
-        std::cout << "open and close while playing: " << 100 << " times\n";
+        std::cout << "open and close while playing: " << 100 << " times" << std::endl;
     }
 
     instance->releaseResources();
     instance.reset();
     runMessages (100);
-    std::cout << "done\n";
+    std::cout << "done" << std::endl;
     return 0;
 }
