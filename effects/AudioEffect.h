@@ -15,6 +15,11 @@
 #include <mutex>
 #include <vector>
 
+// The sample rates the models are made and tested for; a host may run them
+// outside, tools refuse to.
+inline constexpr double lowestModelSampleRate = 22050.0;
+inline constexpr double highestModelSampleRate = 192000.0;
+
 // The constants that tell one model's shared behaviour from another's.
 struct ModelConstants
 {

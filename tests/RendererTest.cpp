@@ -83,6 +83,31 @@ protected:
         return audio;
     }
 
+    // A 16-bit mono WAV written byte by byte, whose header may claim another
+    // sample rate or a longer data chunk than the frames that follow it.
+    juce::File writeRawWav (const juce::String& name, juce::uint32 sampleRate, juce::uint32 claimedDataBytes, int frames) const
+    {
+        juce::MemoryOutputStream bytes;
+        bytes.write ("RIFF", 4);
+        bytes.writeInt ((int) (36 + claimedDataBytes));
+        bytes.write ("WAVEfmt ", 8);
+        bytes.writeInt (16);
+        bytes.writeShort (1); // PCM
+        bytes.writeShort (1); // mono
+        bytes.writeInt ((int) sampleRate);
+        bytes.writeInt ((int) (sampleRate * 2));
+        bytes.writeShort (2);
+        bytes.writeShort (16);
+        bytes.write ("data", 4);
+        bytes.writeInt ((int) claimedDataBytes);
+        for (int i = 0; i < frames; ++i)
+            bytes.writeShort ((short) (i == 100 ? 20000 : 0));
+
+        const auto target = file (name);
+        target.replaceWithData (bytes.getData(), bytes.getDataSize());
+        return target;
+    }
+
     static float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int length)
     {
         float worst = 0.0f;
@@ -197,5 +222,76 @@ TEST_F (Renderer, RefusesBadArgumentsWithAMessage)
         EXPECT_NE (result.exitCode, 0);
         EXPECT_TRUE (result.messages.contains (c.says)) << result.messages;
         EXPECT_FALSE (juce::File (output).exists());
+    }
+}
+
+TEST_F (Renderer, RefusesWhatItCannotRenderAndNeverHarmsAFile)
+{
+    const auto input = writeInput ("in.wav", 1, 0.1).getFullPathName();
+    const auto kept = file ("kept.wav");
+    const juce::String keptText ("a file that is already there");
+    const auto folderOutput = file ("an empty folder");
+    ASSERT_TRUE (folderOutput.createDirectory());
+
+    struct Case
+    {
+        const char* what;
+        juce::File input;
+        juce::File output;
+        const char* says;
+    };
+    const Case cases[] {
+        { "an output path naming a folder", juce::File (input), folderOutput, "is a folder" },
+        { "a header rate of 1 GHz", writeRawWav ("fast.wav", 1000000000u, 4000, 2000), kept, "the models run at 22050 to 192000 Hz" },
+        { "a header rate of 500 Hz", writeRawWav ("slow.wav", 500u, 4000, 2000), kept, "the models run at 22050 to 192000 Hz" },
+        { "a rate just below the lowest", writeRawWav ("low.wav", 22049u, 4000, 2000), kept, "the models run at 22050 to 192000 Hz" },
+        { "an input that is a folder", folderOutput, kept, "cannot read" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (kept.replaceWithText (keptText));
+
+        const auto result = render ({ c.input.getFullPathName(), c.output.getFullPathName(), "--tail", "0.1" });
+        EXPECT_NE (result.exitCode, 0);
+        EXPECT_TRUE (result.messages.contains (c.says)) << result.messages;
+
+        EXPECT_TRUE (folderOutput.isDirectory());
+        EXPECT_EQ (kept.loadFileAsString(), keptText);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*temp*").size(), 0) << "no temporary file is left behind";
+    }
+}
+
+TEST_F (Renderer, ReadsOnlyTheFramesAFileHoldsAndRendersTheEdgeRates)
+{
+    struct Case
+    {
+        const char* what;
+        juce::uint32 sampleRate, claimedDataBytes;
+        int frames;
+        bool warns;
+    };
+    const Case cases[] {
+        { "a 4 KB file whose header claims 2 GB", 44100u, 0x7ffffff0u, 2000, true },
+        { "a header claiming a little more than is there", 44100u, 4100u, 2000, true },
+        { "the lowest rate", 22050u, 4000u, 2000, false },
+        { "the highest rate", 192000u, 4000u, 2000, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto input = writeRawWav ("claim.wav", c.sampleRate, c.claimedDataBytes, c.frames);
+        const auto output = file ("out.wav");
+        const auto result = render ({ input.getFullPathName(), output.getFullPathName(), "--tail", "0.5", "program=11", "mix=100", "delayTime=50", "feedback=0" });
+        ASSERT_EQ (result.exitCode, 0) << result.messages;
+        EXPECT_EQ (result.messages.contains ("warning: the header"), c.warns) << result.messages;
+
+        double outputRate = 0.0;
+        const auto out = read (output, &outputRate);
+        EXPECT_EQ (outputRate, (double) c.sampleRate);
+        EXPECT_EQ (out.getNumSamples(), c.frames + (int) std::ceil (0.5 * c.sampleRate));
+        EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 0.01f) << "the click at frame 100 echoes";
     }
 }

@@ -8,6 +8,7 @@
 // written as 32-bit float stereo, followed by a tail in which the echoes ring
 // out.
 
+#include "effects/AudioEffect.h"
 #include "processor/ParameterTable.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -233,39 +234,75 @@ bool applySettings (juce::AudioPluginInstance& plugin, const std::vector<Paramet
     return true;
 }
 
+// At most the number of sample frames the input really holds: a header may
+// claim more than the file has (a truncated recording, or a damaged or hostile
+// header), so reading is bounded by the file's size less the smallest header
+// (44 bytes of a plain WAV; AIFF headers are longer).
+juce::int64 framesPresent (const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    constexpr juce::int64 smallestHeader = 44;
+    const auto bytesPerFrame = (juce::int64) reader.numChannels * (juce::int64) std::max (1u, reader.bitsPerSample / 8);
+    return std::min (reader.lengthInSamples, std::max ((juce::int64) 0, file.getSize() - smallestHeader) / bytesPerFrame);
+}
+
 int render (const Options& options)
 {
+    const auto inputName = options.input.getFullPathName();
+    const auto outputName = options.output.getFullPathName();
+
+    if (options.output.isDirectory())
+    {
+        std::cerr << "error: '" << outputName << "' is a folder; give the output a file name\n";
+        return 1;
+    }
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (options.input));
+    std::unique_ptr<juce::AudioFormatReader> reader (options.input.existsAsFile() ? formats.createReaderFor (options.input) : nullptr);
     if (reader == nullptr)
     {
-        std::cerr << "error: cannot read '" << options.input.getFullPathName() << "' as an audio file\n";
+        std::cerr << "error: cannot read '" << inputName << "' as an audio file\n";
         return 1;
     }
     if (reader->numChannels < 1 || reader->numChannels > 2)
     {
-        std::cerr << "error: '" << options.input.getFullPathName() << "' has " << (int) reader->numChannels
-                  << " channels; only mono and stereo are supported\n";
-        return 1;
-    }
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
-    {
-        std::cerr << "error: '" << options.input.getFullPathName() << "' is too long\n";
+        std::cerr << "error: '" << inputName << "' has " << (int) reader->numChannels << " channels; only mono and stereo are supported\n";
         return 1;
     }
 
     const double sampleRate = reader->sampleRate;
-    const int inputLength = (int) reader->lengthInSamples;
-    const int totalLength = inputLength + (int) std::ceil (options.tailSeconds * sampleRate);
+    if (! (sampleRate >= lowestModelSampleRate && sampleRate <= highestModelSampleRate))
+    {
+        std::cerr << "error: '" << inputName << "' has a sample rate of " << sampleRate << " Hz; the models run at "
+                  << lowestModelSampleRate << " to " << highestModelSampleRate << " Hz\n";
+        return 1;
+    }
+
+    const juce::int64 inputLength = framesPresent (*reader, options.input);
+    if (inputLength < reader->lengthInSamples)
+        std::cerr << "warning: the header of '" << inputName << "' claims " << reader->lengthInSamples
+                  << " sample frames, the file holds at most " << inputLength << "; rendering those\n";
+
+    const juce::int64 totalLength = inputLength + (juce::int64) std::ceil (options.tailSeconds * sampleRate);
     const int blockSize = options.blockSize;
 
-    juce::AudioBuffer<float> audio (2, totalLength);
-    audio.clear();
-    reader->read (&audio, 0, inputLength, 0, true, true);
-    if (reader->numChannels == 1)
-        audio.copyFrom (1, 0, audio, 0, 0, inputLength);
+    // The output is written to a temporary file beside it and moved into
+    // place only when complete, so a failed render leaves any file there as it was.
+    juce::TemporaryFile temporary (options.output);
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+    {
+        std::unique_ptr<juce::OutputStream> stream (temporary.getFile().createOutputStream());
+        juce::WavAudioFormat wav;
+        if (stream != nullptr)
+            writer.reset (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+        if (writer == nullptr)
+        {
+            std::cerr << "error: cannot write '" << outputName << "'\n";
+            return 1;
+        }
+        stream.release(); // the writer owns it now
+    }
 
     auto plugin = loadPlugin (options.pluginPath, sampleRate, blockSize);
     if (plugin == nullptr)
@@ -287,37 +324,39 @@ int render (const Options& options)
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (sampleRate, blockSize);
 
+    // One block at a time: memory does not grow with the file's length.
+    juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
-    for (int start = 0; start < totalLength; start += blockSize)
+    for (juce::int64 start = 0; start < totalLength; start += blockSize)
     {
-        const int length = std::min (blockSize, totalLength - start);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, length);
+        const int length = (int) std::min ((juce::int64) blockSize, totalLength - start);
+        const int fromFile = (int) juce::jlimit ((juce::int64) 0, (juce::int64) length, inputLength - start);
+
+        block.setSize (2, length, false, false, true);
+        block.clear();
+        if (fromFile > 0)
+        {
+            reader->read (&block, 0, fromFile, start, true, true);
+            if (reader->numChannels == 1)
+                block.copyFrom (1, 0, block, 0, 0, fromFile);
+        }
+
         plugin->processBlock (block, midi);
+
+        if (! writer->writeFromAudioSampleBuffer (block, 0, length))
+        {
+            std::cerr << "error: writing '" << outputName << "' failed\n";
+            return 1;
+        }
     }
 
     plugin->releaseResources();
     plugin.reset();
+    writer.reset();
 
-    options.output.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream (options.output.createOutputStream());
-    if (stream == nullptr)
+    if (! temporary.overwriteTargetFileWithTemporary())
     {
-        std::cerr << "error: cannot write '" << options.output.getFullPathName() << "'\n";
-        return 1;
-    }
-
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
-    if (writer == nullptr)
-    {
-        std::cerr << "error: cannot write a WAV file at " << sampleRate << " Hz\n";
-        return 1;
-    }
-    stream.release(); // the writer owns it now
-
-    if (! writer->writeFromAudioSampleBuffer (audio, 0, totalLength))
-    {
-        std::cerr << "error: writing '" << options.output.getFullPathName() << "' failed\n";
+        std::cerr << "error: cannot write '" << outputName << "'\n";
         return 1;
     }
     return 0;
