@@ -295,6 +295,25 @@ TEST (BlocksBiquad, FiltersInSeriesOverABlockEqualTheSampleChainAndKeepTheirHist
         EXPECT_EQ (inSeries[k].y1, perSample[k].y1) << "filter " << k;
 }
 
+TEST (BlocksBiquad, FirstOrderSectionsGiveTheFullSectionsResults)
+{
+    std::mt19937 rng (8);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    for (const int type : { Biquad::firstOrderAllPass, Biquad::firstOrderHighPass, Biquad::firstOrderLowPass })
+    {
+        SCOPED_TRACE (type);
+        Biquad full (type, 2340.0);
+        FirstOrderBiquad firstOrder (type, 2340.0);
+        full.prepare (44100.0);
+        firstOrder.prepare (44100.0);
+        for (int n = 0; n < 2000; ++n)
+        {
+            const double x = uniform (rng);
+            ASSERT_EQ (firstOrder.process (x), full.process (x)) << "sample " << n;
+        }
+    }
+}
+
 TEST (BlocksOnePole, CoefficientAndStepResponses)
 {
     struct Case

@@ -273,3 +273,18 @@ void processInSeries (double* samples, int numSamples, Filters&... filters) noex
     }
     std::tie (filters...) = local;
 }
+
+// A first-order section (types 0, 5 and 9): its b2 and a2 are zero, so the
+// two terms of the older history are left out; the result is the same.
+struct FirstOrderBiquad : Biquad
+{
+    using Biquad::Biquad;
+
+    double process (double x) noexcept
+    {
+        const double y = b0 * x + b1 * x1 - a1 * y1;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+};

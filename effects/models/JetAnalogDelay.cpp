@@ -16,10 +16,15 @@ ModelConstants jetAnalogConstants()
 
 JetAnalogDelay::JetAnalogDelay() : AudioEffect (jetAnalogConstants()) {}
 
+std::array<Biquad*, 11> JetAnalogDelay::allFilters() noexcept
+{
+    return { &dcBlockA, &dcBlockB, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB,
+             &wetLowPass, &reconA, &reconB, &deEmphasis, &toneShelf };
+}
+
 void JetAnalogDelay::prepareModel()
 {
-    for (auto* filter : { &dcBlockA, &dcBlockB, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB,
-                          &wetLowPass, &reconA, &reconB, &deEmphasis, &toneShelf })
+    for (Biquad* filter : allFilters())
         filter->prepare (sampleRate);
 
     // The main line is never modulated, so it needs no headroom beyond the longest delay.
@@ -29,8 +34,7 @@ void JetAnalogDelay::prepareModel()
 
 void JetAnalogDelay::resetModel()
 {
-    for (auto* filter : { &dcBlockA, &dcBlockB, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB,
-                          &wetLowPass, &reconA, &reconB, &deEmphasis, &toneShelf })
+    for (Biquad* filter : allFilters())
         filter->reset();
 
     line.reset();
@@ -59,7 +63,8 @@ void JetAnalogDelay::processModel (double* samples, int numSamples)
     // The loop's filters run on copies held in locals for the block: the
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
-    Biquad wetLp = wetLowPass, recA = reconA, recB = reconB, aaA = antiAliasA, aaB = antiAliasB;
+    FirstOrderBiquad wetLp = wetLowPass, aaA = antiAliasA;
+    Biquad recA = reconA, recB = reconB, aaB = antiAliasB;
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -1,5 +1,7 @@
 #include "effects/models/ModDigitalDelay.h"
 
+#include <array>
+
 namespace
 {
 ModelConstants modDigitalConstants()
@@ -18,7 +20,7 @@ ModDigitalDelay::ModDigitalDelay() : AudioEffect (modDigitalConstants()) {}
 
 void ModDigitalDelay::prepareModel()
 {
-    for (auto* filter : { &inputHighPass, &inputLowPass, &toneShelf })
+    for (Biquad* filter : std::array<Biquad*, 3> { &inputHighPass, &inputLowPass, &toneShelf })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs, sampleRate);
@@ -27,7 +29,7 @@ void ModDigitalDelay::prepareModel()
 
 void ModDigitalDelay::resetModel()
 {
-    for (auto* filter : { &inputHighPass, &inputLowPass, &toneShelf })
+    for (Biquad* filter : std::array<Biquad*, 3> { &inputHighPass, &inputLowPass, &toneShelf })
         filter->reset();
 
     line.reset();
