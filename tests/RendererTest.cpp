@@ -1,5 +1,7 @@
 // The command-line renderer, run as a user runs it, on generated files.
 
+#include "processor/Effects.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -294,4 +296,43 @@ TEST_F (Renderer, ReadsOnlyTheFramesAFileHoldsAndRendersTheEdgeRates)
         EXPECT_EQ (out.getNumSamples(), c.frames + (int) std::ceil (0.5 * c.sampleRate));
         EXPECT_GT (out.getMagnitude (0, out.getNumSamples()), 0.01f) << "the click at frame 100 echoes";
     }
+}
+
+TEST_F (Renderer, TakesModelsByNameListsThemAndSaysWhatItRendered)
+{
+    const auto input = writeInput ("in.wav", 1, 0.5);
+
+    const auto listed = render ({ "--list-models" });
+    ASSERT_EQ (listed.exitCode, 0) << listed.messages;
+    const auto lines = juce::StringArray::fromLines (listed.messages.trimEnd());
+    ASSERT_EQ (lines.size(), (int) effectDisplayNames.size()) << listed.messages;
+    for (size_t i = 0; i < effectDisplayNames.size(); ++i)
+        EXPECT_EQ (lines[(int) i].trim(), juce::String ((int) i + 1) + "  " + effectDisplayNames[i]);
+
+    struct Case
+    {
+        const char* name;
+        int number;
+    };
+    for (const auto& c : { Case { "digital", 11 }, Case { "Multihead Tape", 10 }, Case { "ECHO-SPACE", 9 }, Case { "nimbus", 7 }, Case { "the warden", 5 } })
+    {
+        SCOPED_TRACE (c.name);
+        const auto byName = render ({ input.getFullPathName(), file ("name.wav").getFullPathName(), juce::String ("program=") + c.name, "feedback=60", "--tail", "0.5" });
+        const auto byNumber = render ({ input.getFullPathName(), file ("number.wav").getFullPathName(), "program=" + juce::String (c.number), "feedback=60", "--tail", "0.5" });
+        ASSERT_EQ (byName.exitCode, 0) << byName.messages;
+        ASSERT_EQ (byNumber.exitCode, 0) << byNumber.messages;
+        EXPECT_TRUE (byName.messages.contains ("model " + juce::String (c.number) + " \"" + effectDisplayNames[(size_t) c.number - 1] + "\", Feedback 60"))
+            << byName.messages;
+
+        const auto named = read (file ("name.wav")), numbered = read (file ("number.wav"));
+        ASSERT_EQ (named.getNumSamples(), numbered.getNumSamples());
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < named.getNumSamples(); ++i)
+                ASSERT_EQ (named.getSample (ch, i), numbered.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+    }
+
+    const auto unknown = render ({ input.getFullPathName(), file ("out.wav").getFullPathName(), "program=reverb" });
+    EXPECT_NE (unknown.exitCode, 0);
+    EXPECT_TRUE (unknown.messages.contains ("no model is called 'reverb'")) << unknown.messages;
+    EXPECT_FALSE (file ("out.wav").exists());
 }

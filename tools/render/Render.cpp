@@ -4,18 +4,21 @@
 //   nebulon_render in.wav out.wav [id=value ...] [--block N] [--tail S] [--plugin PATH]
 //
 // Parameters are given by ID in their own units (model number, ms, percent,
-// Hz, dB, 0/1 for switches). The file is rendered at its own sample rate and
+// Hz, dB, 0/1 for switches; "program" also by model name). The file is rendered at its own sample rate and
 // written as 32-bit float stereo, followed by a tail in which the echoes ring
 // out.
 
 #include "effects/AudioEffect.h"
+#include "processor/Effects.h"
 #include "processor/ParameterTable.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
 #include <limits>
 #include <memory>
@@ -49,6 +52,7 @@ struct Options
 void printUsage()
 {
     std::cerr << "usage: nebulon_render in.wav out.wav [id=value ...] [--block N] [--tail SECONDS] [--plugin PATH]\n"
+                 "       nebulon_render --list-models\n"
                  "\n"
                  "Renders in.wav (mono or stereo) through Nebulon at the file's sample rate and writes\n"
                  "out.wav as 32-bit float stereo, including a tail of "
@@ -59,6 +63,27 @@ void printUsage()
 
     for (const auto& definition : parameterDefinitions)
         std::cerr << "  " << definition.id << " (" << definition.name << "): " << definition.start << " .. " << definition.end << "\n";
+    std::cerr << "\n\"program\" also takes a model's name, in any case: program=digital, program=\"Multihead Tape\".\n";
+}
+
+// What was rendered, for the person who asked: the model and every setting
+// given (the others stay at their defaults).
+void reportRendered (const Options& options)
+{
+    int program = 1;
+    for (const auto& definition : parameterDefinitions)
+        if (std::string (definition.id) == "program")
+            program = (int) definition.defaultValue;
+    for (const auto& setting : options.settings)
+        if (std::string (setting.definition->id) == "program")
+            program = (int) setting.value;
+
+    std::cout << "Rendered " << options.output.getFullPathName() << " with model " << program << " \""
+              << effectDisplayNames[(size_t) juce::jlimit (1, (int) effectDisplayNames.size(), program) - 1] << "\"";
+    for (const auto& setting : options.settings)
+        if (std::string (setting.definition->id) != "program")
+            std::cout << ", " << setting.definition->name << " " << setting.value;
+    std::cout << "; other parameters at their defaults; blocks of " << options.blockSize << ", tail " << options.tailSeconds << " s\n";
 }
 
 std::optional<double> parseNumber (const std::string& text)
@@ -71,6 +96,38 @@ std::optional<double> parseNumber (const std::string& text)
     if (end != text.c_str() + text.size() || ! std::isfinite (value))
         return std::nullopt;
     return value;
+}
+
+// Letters and digits only, in lower case: "Multihead Tape", "multihead-tape"
+// and "MULTIHEADTAPE" name the same model.
+std::string simplified (const std::string& text)
+{
+    std::string result;
+    for (const unsigned char c : text)
+        if (std::isalnum (c))
+            result += (char) std::tolower (c);
+    return result;
+}
+
+// The model number of a name as the plug-in shows it ("Digital", "Nimbus
+// Delay"), in any case and spacing; "Delay" at the end may be left out.
+std::optional<int> modelNumberOf (const std::string& name)
+{
+    const auto wanted = simplified (name);
+    for (size_t i = 0; i < effectDisplayNames.size(); ++i)
+    {
+        const auto full = simplified (effectDisplayNames[i]);
+        const auto shortName = full.size() > 5 && full.compare (full.size() - 5, 5, "delay") == 0 ? full.substr (0, full.size() - 5) : full;
+        if (! wanted.empty() && (wanted == full || wanted == shortName))
+            return (int) i + 1;
+    }
+    return std::nullopt;
+}
+
+void listModels()
+{
+    for (size_t i = 0; i < effectDisplayNames.size(); ++i)
+        std::cout << std::setw (2) << i + 1 << "  " << effectDisplayNames[i] << "\n";
 }
 
 const ParameterDefinition* findDefinition (const std::string& id)
@@ -149,7 +206,17 @@ std::optional<Options> parseArguments (int argc, char** argv)
             return std::nullopt;
         }
 
-        const auto number = parseNumber (arg.substr (equals + 1));
+        auto number = parseNumber (arg.substr (equals + 1));
+        if (! number && id == "program")
+        {
+            if (const auto model = modelNumberOf (arg.substr (equals + 1)))
+                number = (double) *model;
+            else
+            {
+                std::cerr << "error: no model is called '" << arg.substr (equals + 1) << "'; --list-models lists them\n";
+                return std::nullopt;
+            }
+        }
         if (! number || *number < definition->start || *number > definition->end)
         {
             std::cerr << "error: " << id << " takes a number from " << definition->start << " to " << definition->end
@@ -374,6 +441,11 @@ int main (int argc, char** argv)
             printUsage();
             return 0;
         }
+        if (std::string (argv[i]) == "--list-models")
+        {
+            listModels();
+            return 0;
+        }
     }
 
     const auto options = parseArguments (argc, argv);
@@ -383,5 +455,8 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    return render (*options);
+    const int result = render (*options);
+    if (result == 0)
+        reportRendered (*options);
+    return result;
 }
