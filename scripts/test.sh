@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (Release, incremental in build/) and runs the whole test
-# suite, then the public VST3 validators on the freshly built bundle.
+# suite, then the public VST3 validators on the freshly built bundle, then the
+# sanitizer builds of the tests (skipped with NEBULON_SKIP_SANITIZERS=1).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -31,4 +32,30 @@ if [ -n "$validators" ]; then
   done
 else
   echo "!! VALIDATORS SKIPPED: no shared/validators folder next to the repository or at /work/shared/validators"
+fi
+
+# Sanitizer builds, each in its own folder (ccache keeps rebuilds short):
+# AddressSanitizer with UndefinedBehaviorSanitizer over the whole suite, and
+# ThreadSanitizer over the tests that change parameters, "Program" and state
+# from several threads while audio runs. NEBULON_SKIP_SANITIZERS=1 skips them
+# for a quick run before landing; CI runs them.
+if [ "${NEBULON_SKIP_SANITIZERS:-0}" = "1" ]; then
+  echo "!! SANITIZER BUILDS SKIPPED (NEBULON_SKIP_SANITIZERS=1)"
+else
+  # Tests that start programs from outside the build (the LV2 host tools, a
+  # virtual X server) cannot load an instrumented plug-in; the plain build
+  # above runs them.
+  uninstrumented_hosts='Lv2*:Standalone*'
+
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the test suite"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEBULON_SANITIZE=address
+  cmake --build build-asan --target nebulon_tests
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ./build-asan/tests/nebulon_tests --gtest_filter="-$uninstrumented_hosts"
+
+  echo "== ThreadSanitizer: parameters, Program and state changed from several threads while audio runs"
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEBULON_SANITIZE=thread
+  cmake --build build-tsan --target nebulon_tests
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    ./build-tsan/tests/nebulon_tests --gtest_filter='RealTimeSafety.*:ProcessorModels.ParameterChangesNeverReachAModelBeingReplaced:State.*Thread*:HostedState.*:HostedRealTime.*'
 fi
