@@ -274,8 +274,10 @@ TEST (AudioEffectConcurrency, TwoThreadsSetParametersWhileAudioRunsAndTheLastVal
         }
     });
 
-    auto setter = [&] (unsigned seed, auto&& setRandom, auto&& setFinal) {
-        return std::thread ([&, seed] {
+    // The setter actions are copied into each thread: the lambdas passed in
+    // are temporaries that end before the threads do.
+    auto setter = [&] (unsigned seed, auto setRandom, auto setFinal) {
+        return std::thread ([&, seed, setRandom, setFinal] {
             std::mt19937 rng (seed);
             std::uniform_real_distribution<float> unit (0.0f, 1.0f);
             for (int i = 0; i < 20000; ++i)
