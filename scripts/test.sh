@@ -50,12 +50,21 @@ else
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the test suite"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEBULON_SANITIZE=address
   cmake --build build-asan --target nebulon_tests
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  # The leak checker's tracer crashes at the exit of the whole suite on this
+  # platform, so the whole suite runs without it and the editor, widget and
+  # hosting tests (where windows, listeners and posted calls come and go)
+  # run again with it.
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  export UBSAN_OPTIONS
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
     ./build-asan/tests/nebulon_tests --gtest_filter="-$uninstrumented_hosts"
+  echo "== AddressSanitizer with the leak checker: editor, widgets and hosting"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    ./build-asan/tests/nebulon_tests --gtest_filter='HostedEditor*:SwitchWidgets*:KnobWidgets*:Editor*:HostedBundle*:HostedState*:LookAndFeel*'
 
   echo "== ThreadSanitizer: parameters, Program and state changed from several threads while audio runs"
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Release -DNEBULON_SANITIZE=thread
   cmake --build build-tsan --target nebulon_tests
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ./build-tsan/tests/nebulon_tests --gtest_filter='RealTimeSafety.*:ProcessorModels.ParameterChangesNeverReachAModelBeingReplaced:State.*Thread*:HostedState.*:HostedRealTime.*'
+    ./build-tsan/tests/nebulon_tests --gtest_filter='RealTimeSafety.*:ProcessorModels.ParameterChangesNeverReachAModelBeingReplaced:State.*Thread*:HostedState.*:HostedRealTime.*:AudioEffectConcurrency.*:*ParameterChangesFromTwoThreads*:EditorControls.*AnotherThread*:SwitchWidgets.*Thread*:KnobWidgets.*Thread*'
 fi
