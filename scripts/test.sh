@@ -7,6 +7,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 # Cache hits across clones: paths below the repository count as relative.
 export CCACHE_BASEDIR="$here"
+# The sanitizer builds carry debug information; without this ccache would
+# also hash the clone's folder and no other clone would hit their objects.
+export CCACHE_NOHASHDIR=1
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
