@@ -174,8 +174,8 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
 
     for (size_t i = 0; i < rackSliders.size(); ++i)
     {
-        const auto& spec = rackSliderSpecs[i];
-        rackSliders[i] = std::make_unique<RackRotarySlider> (*this, parameters, spec.parameterId, spec.title, spec.suffix, spec.decimals, 0.1f);
+        const auto& knob = rackSliderSpecs[i];
+        rackSliders[i] = std::make_unique<RackRotarySlider> (*this, parameters, knob.parameterId, knob.title, knob.suffix, knob.decimals, 0.1f);
     }
     for (int k = 0; k < (int) modelLeds.size(); ++k)
         modelLeds[(size_t) k] = std::make_unique<ImageSwitch> (&parameters, "program", k + 1, ImageSwitch::Mode::Radio, "ProgramLed");
