@@ -34,6 +34,7 @@ void AudioEffect::prepare (double newSampleRate, int newBlockSize)
     {
         dryCopy.assign ((size_t) blockSize, 0.0);
         bypassCopy.assign ((size_t) blockSize, 0.0);
+        modulationBlock.assign ((size_t) blockSize, 0.0);
 
         gate.prepare (sampleRate);
         duck.envelope.prepare (sampleRate);
@@ -72,6 +73,7 @@ void AudioEffect::releaseResources()
     prepared = false;
     std::vector<double>().swap (dryCopy);
     std::vector<double>().swap (bypassCopy);
+    std::vector<double>().swap (modulationBlock);
     pingPongLine.release();
     reverse.release();
     swell.release();

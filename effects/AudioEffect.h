@@ -126,6 +126,9 @@ protected:
 
     std::vector<double> dryCopy;
     std::vector<double> bypassCopy;
+    // The model's modulation for the block being processed: it does not
+    // depend on the audio, so it is rendered ahead of the sample loop.
+    std::vector<double> modulationBlock;
 
     Glide bypassGain { 0.0 };
     Glide inputGain { 1.0 };

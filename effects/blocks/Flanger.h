@@ -66,17 +66,27 @@ struct Flanger
     // glides after the sample has used it.
     double process (double x, double depthMs, double phaseOffset) noexcept
     {
+        const double y = processAt (x, depthMs, lfo.value (phaseOffset));
+        lfo.advance();
+        return y;
+    }
+
+    // The sweep of the next n samples, for processAt: the oscillator moves on
+    // by n samples.
+    void renderSweep (double* out, int n, double phaseOffset) noexcept { lfo.render (out, n, phaseOffset); }
+
+    // One sample at a sweep rendered ahead (-1 to 1).
+    double processAt (double x, double depthMs, double sweep) noexcept
+    {
         if (line.size <= 0)
             return x;
 
         line.buffer[(size_t) line.writeIndex] = x + regen.current * last;
-        const double sweep = lfo.value (phaseOffset);
         const double tap = line.read ((sweep * depthMs + centreMs) * sampleRate / 1000.0);
         last = polarity * tap;
 
         if (++line.writeIndex >= line.size)
             line.writeIndex = 0;
-        lfo.advance();
         regen.step();
         return x + last;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -14,6 +15,11 @@
 // back every anchorInterval samples onto the phase computed afresh from
 // the last anchor and the count of samples since, so rounding cannot
 // accumulate over hours of running.
+//
+// render() and accumulate() fill a whole block at once: the phase of each
+// sample is the window's exact start plus a multiple of the increment, so
+// the samples do not wait on one another, and the waveform is chosen once
+// per block, not per sample.
 //
 // With plainFormulas set (only tests do) every sample computes its phase
 // afresh from the anchor and takes std::sin of it: the formula the fast path
@@ -102,6 +108,19 @@ struct Lfo
             reanchor();
     }
 
+    // Fills out[0, n) with the values value (phaseOffset) and advance() would
+    // give sample by sample, times amplitude, and moves the oscillator on by n.
+    void render (double* out, int n, double phaseOffset, double amplitude = 1.0) noexcept
+    {
+        renderBlock<false> (out, n, phaseOffset, amplitude);
+    }
+
+    // As render(), adding to what out holds.
+    void accumulate (double* out, int n, double phaseOffset, double amplitude = 1.0) noexcept
+    {
+        renderBlock<true> (out, n, phaseOffset, amplitude);
+    }
+
     // The phase n samples after the anchor: n·increment split into its
     // rounded product and the product's rounding error, the whole cycles
     // taken off the rounded part exactly, so the result is within a few
@@ -120,9 +139,7 @@ struct Lfo
         switch (shape)
         {
             case 1:
-                if (a < skew)
-                    return 2.0 * a / skew - 1.0;
-                return (1.0 - (a - skew) / (1.0 - skew)) * 2.0 - 1.0;
+                return triangle (a);
             case 2:
                 return a < skew ? 1.0 : -1.0;
             case 3:
@@ -164,6 +181,74 @@ struct Lfo
     }
 
 private:
+    template <bool add>
+    void renderBlock (double* out, int n, double phaseOffset, double amplitude) noexcept
+    {
+        // A rate so fast that a window wraps more than once is no modulation
+        // anyone hears; it takes the sample-by-sample path.
+        if (plainFormulas || ! (increment * (double) anchorInterval < 1.0))
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const double v = amplitude * value (phaseOffset);
+                out[i] = add ? out[i] + v : v;
+                advance();
+            }
+            return;
+        }
+
+        while (n > 0)
+        {
+            if (increment != anchorIncrement)
+                anchorAt (phase);
+
+            // The rest of the current anchor window. Each sample's phase is
+            // taken from the window's start, wherever the block boundaries
+            // fall, so the values do not depend on the block size.
+            const int64_t done = sinceAnchor & (anchorInterval - 1);
+            const int count = (int) std::min<int64_t> (n, anchorInterval - done);
+            const double windowStart = wrap (phaseAfter (anchorPhase, anchorIncrement, sinceAnchor - done) + phaseOffset);
+
+            switch (shape)
+            {
+                case 1:  fillWindow<add> (out, count, windowStart, done, amplitude, [this] (double a) { return triangle (a); }); break;
+                case 2:  fillWindow<add> (out, count, windowStart, done, amplitude, [this] (double a) { return a < skew ? 1.0 : -1.0; }); break;
+                case 3:  fillWindow<add> (out, count, windowStart, done, amplitude, [] (double a) { return 2.0 * a - 1.0; }); break;
+                case 4:  fillWindow<add> (out, count, windowStart, done, amplitude, [] (double a) { return (1.0 - a) * 2.0 - 1.0; }); break;
+                case 5:  fillWindow<add> (out, count, windowStart, done, amplitude, [this] (double a) { return shapeAt (a); }); break;
+                default: fillWindow<add> (out, count, windowStart, done, amplitude, [] (double a) { return sinCycles (a); }); break;
+            }
+
+            out += count;
+            n -= count;
+            sinceAnchor += count;
+            phase = phaseAfter (anchorPhase, anchorIncrement, sinceAnchor);
+        }
+    }
+
+    // count samples of a window from its sample first on, the window
+    // starting at phase windowStart; the increment is below
+    // 1 / anchorInterval, so every phase is below 2 and one subtraction
+    // wraps it.
+    template <bool add, typename Shape>
+    void fillWindow (double* out, int count, double windowStart, int64_t first, double amplitude, Shape shapeOf) const noexcept
+    {
+        const double step = increment;
+        const double from = (double) first;
+        for (int j = 0; j < count; ++j)
+        {
+            double a = windowStart + (from + (double) j) * step;
+            a = a >= 1.0 ? a - 1.0 : a;
+            const double v = amplitude * shapeOf (a);
+            out[j] = add ? out[j] + v : v;
+        }
+    }
+
+    double triangle (double a) const noexcept
+    {
+        return a < skew ? 2.0 * a / skew - 1.0 : (1.0 - (a - skew) / (1.0 - skew)) * 2.0 - 1.0;
+    }
+
     void anchorAt (double cycles) noexcept
     {
         phase = anchorPhase = cycles;

@@ -40,10 +40,19 @@ struct ModulatedRecordLine
     // line are held at its ends.
     double process (double f, double depthMs, double phaseOffset) noexcept
     {
-        line.write (f);
-        const double m = transport.getLFO (phaseOffset);
-        const double played = line.read ((m * depthMs + centreMs) * sampleRate / 1000.0);
+        const double played = processAt (f, depthMs, transport.getLFO (phaseOffset));
         transport.advance();
         return played;
+    }
+
+    // The transport's modulation of the next n samples, for processAt: the
+    // transport moves on by n samples.
+    void renderTransport (double* out, int n, double phaseOffset) noexcept { transport.render (out, n, phaseOffset); }
+
+    // One sample at a modulation rendered ahead.
+    double processAt (double f, double depthMs, double m) noexcept
+    {
+        line.write (f);
+        return line.read ((m * depthMs + centreMs) * sampleRate / 1000.0);
     }
 };

@@ -76,6 +76,11 @@ struct Tape
     {
         lfoA.advance();
         lfoB.advance();
+        advanceCycle();
+    }
+
+    void advanceCycle() noexcept
+    {
         if (lfoA.plainFormulas)
         {
             envelope = std::pow (0.99, (double) counter / 64.0);
@@ -94,6 +99,20 @@ struct Tape
             while (counter >= period)
                 counter -= period;
             envelope = std::pow (0.99, (double) counter / 64.0);
+        }
+    }
+
+    // Fills out[0, n) with what getLFO (phaseOffset) and advance() would give
+    // sample by sample: both oscillators rendered for the block, then the
+    // cycle envelope, which is the one part that runs sample after sample.
+    void render (double* out, int n, double phaseOffset) noexcept
+    {
+        lfoA.render (out, n, phaseOffset, amplitudeA);
+        lfoB.accumulate (out, n, phaseOffset, amplitudeB);
+        for (int i = 0; i < n; ++i)
+        {
+            out[i] += cycleAmplitude * cycleValue;
+            advanceCycle();
         }
     }
 

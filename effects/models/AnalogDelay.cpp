@@ -79,13 +79,15 @@ void AnalogDelay::processModel (double* samples, int numSamples)
 
     reverseBlock (samples, numSamples);
 
+    double* const modulationAt = modulationBlock.data();
+    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
         const double delay = loopDelayMs();
-        const double m = modulation.getLFO (lfoPhaseOffset);
+        const double m = modulationAt[i];
         const double read = line.read (msToSamples (m * modDepthMs.current + delay));
-        modulation.advance();
 
         double v = reverseOn ? read + x : read;
         v = clock.process (v);

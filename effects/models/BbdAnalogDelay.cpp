@@ -62,13 +62,15 @@ void BbdAnalogDelay::processModel (double* samples, int numSamples)
     // history through memory on every sample.
     Biquad recA = reconA, recB = reconB, recC = reconC, aaA = antiAliasA, aaB = antiAliasB;
 
+    double* const modulationAt = modulationBlock.data();
+    lfo.render (modulationAt, numSamples, lfoPhaseOffset);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
         const double delay = loopDelayMs();
-        const double m = lfo.value (lfoPhaseOffset);
+        const double m = modulationAt[i];
         const double read = line.read (msToSamples (m * modDepthMs.current + delay));
-        lfo.advance();
 
         double v = clock.process (reverseOn ? read + x : read);
         v = swellStage (v);

@@ -56,13 +56,15 @@ void DigitalDelay::processModel (double* samples, int numSamples)
     inputLowPass.process (samples, numSamples);
     reverseBlock (samples, numSamples);
 
+    double* const modulationAt = modulationBlock.data();
+    lfo.render (modulationAt, numSamples, lfoPhaseOffset);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
         const double delay = loopDelayMs();
-        const double m = lfo.value (lfoPhaseOffset);
+        const double m = modulationAt[i];
         double a = line.read (msToSamples (m * modDepthMs.current + delay));
-        lfo.advance();
 
         if (reverseOn)
             a += x;

@@ -64,13 +64,15 @@ void EchoSpaceDelay::processModel (double* samples, int numSamples)
     processInSeries (samples, numSamples, inputShelfA, inputShelfB);
     reverseBlock (samples, numSamples);
 
+    double* const modulationAt = modulationBlock.data();
+    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
         const double delay = loopDelayMs();
-        const double m = modulation.getLFO (lfoPhaseOffset);
+        const double m = modulationAt[i];
         double wet = line.read (msToSamples (m * modDepthMs.current + delay));
-        modulation.advance();
 
         if (reverseOn)
             wet += x;

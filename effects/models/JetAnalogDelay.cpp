@@ -66,6 +66,9 @@ void JetAnalogDelay::processModel (double* samples, int numSamples)
     FirstOrderBiquad wetLp = wetLowPass, aaA = antiAliasA;
     Biquad recA = reconA, recB = reconB, aaB = antiAliasB;
 
+    double* const modulationAt = modulationBlock.data();
+    flanger.renderSweep (modulationAt, numSamples, lfoPhaseOffset);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -85,7 +88,7 @@ void JetAnalogDelay::processModel (double* samples, int numSamples)
         line.write (loopLimiter.process (f));
         glideDelay();
 
-        samples[i] = flanger.process (wet, modDepthMs.current, lfoPhaseOffset);
+        samples[i] = flanger.processAt (wet, modDepthMs.current, modulationAt[i]);
         feedback.step();
         modDepthMs.step();
     }

@@ -54,6 +54,9 @@ void ModDigitalDelay::processModel (double* samples, int numSamples)
     processInSeries (samples, numSamples, inputHighPass, inputLowPass);
     reverseBlock (samples, numSamples);
 
+    double* const modulationAt = modulationBlock.data();
+    flanger.renderSweep (modulationAt, numSamples, lfoPhaseOffset);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -71,7 +74,7 @@ void ModDigitalDelay::processModel (double* samples, int numSamples)
         line.write (loopLimiter.process (f));
         glideDelay();
 
-        samples[i] = flanger.process (o, modDepthMs.current, lfoPhaseOffset);
+        samples[i] = flanger.processAt (o, modDepthMs.current, modulationAt[i]);
         feedback.step();
         modDepthMs.step();
     }

@@ -75,6 +75,9 @@ void MultiheadTapeDelay::processModel (double* samples, int numSamples)
     const int mask = headMode;
     const double gain = headGain;
 
+    double* const modulationAt = modulationBlock.data();
+    recorder.renderTransport (modulationAt, numSamples, lfoPhaseOffset);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -98,7 +101,7 @@ void MultiheadTapeDelay::processModel (double* samples, int numSamples)
         double f = feedback.current * w * gain;
         if (! reverseOn)
             f += x;
-        line.write (recorder.process (f, modDepthMs.current, lfoPhaseOffset));
+        line.write (recorder.processAt (f, modDepthMs.current, modulationAt[i]));
         glideDelay();
 
         samples[i] = w;

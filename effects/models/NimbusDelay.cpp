@@ -81,6 +81,9 @@ void NimbusDelay::processModel (double* samples, int numSamples)
 
     const int currentMode = mode;
 
+    double* const modulationAt = modulationBlock.data();
+    recorder.renderTransport (modulationAt, numSamples, lfoPhaseOffset);
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -104,7 +107,7 @@ void NimbusDelay::processModel (double* samples, int numSamples)
         // At full feedback the loop gain is one, so a steady input piles up
         // without end; the loop limiter holds what the tape records at full
         // scale and passes anything below it bit for bit.
-        line.write (recorder.process (loopLimiter.process (f), modDepthMs.current, lfoPhaseOffset));
+        line.write (recorder.processAt (loopLimiter.process (f), modDepthMs.current, modulationAt[i]));
         glideDelay();
 
         samples[i] = e + (currentMode == 2 ? b : 0.0) + (currentMode == 1 ? c : 0.0);

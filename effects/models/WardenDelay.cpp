@@ -33,7 +33,6 @@ void WardenDelay::prepareModel()
 
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
     modulation.prepare (sampleRate);
-    modulationBlock.assign ((size_t) blockSize, 0.0);
 }
 
 void WardenDelay::resetModel()
@@ -48,7 +47,6 @@ void WardenDelay::resetModel()
 void WardenDelay::releaseModel()
 {
     line.release();
-    std::vector<double>().swap (modulationBlock);
 }
 
 void WardenDelay::onParam (int index, double value)
@@ -71,15 +69,8 @@ void WardenDelay::processModel (double* samples, int numSamples)
     // history through memory on every sample.
     Biquad wetHp = wetHighPass, toneLp = toneLowPass, writeHp = writeHighPass, writeLp = writeLowPass;
 
-    // The modulation does not depend on the audio: computed for the block
-    // ahead of the loop, its arithmetic overlaps from sample to sample
-    // instead of heading every sample's chain of filters.
     double* const modulationAt = modulationBlock.data();
-    for (int i = 0; i < numSamples; ++i)
-    {
-        modulationAt[i] = modulation.getLFO (lfoPhaseOffset);
-        modulation.advance();
-    }
+    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
 
     for (int i = 0; i < numSamples; ++i)
     {

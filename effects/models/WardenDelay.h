@@ -49,5 +49,4 @@ private:
     Biquad toneLowPass { Biquad::lowPass, 1675.0, 1.7 };
     DelayLine line;
     Tape modulation;
-    std::vector<double> modulationBlock; // the modulation of the block being processed
 };

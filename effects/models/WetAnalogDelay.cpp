@@ -26,7 +26,6 @@ void WetAnalogDelay::prepareModel()
     clock.prepare (sampleRate);
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
     modulation.prepare (sampleRate);
-    modulationBlock.assign ((size_t) blockSize, 0.0);
 }
 
 void WetAnalogDelay::resetModel()
@@ -42,7 +41,6 @@ void WetAnalogDelay::resetModel()
 void WetAnalogDelay::releaseModel()
 {
     line.release();
-    std::vector<double>().swap (modulationBlock);
 }
 
 void WetAnalogDelay::onParam (int index, double value)
@@ -67,15 +65,8 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
     Biquad wetLp = wetLowPass, recA = reconA, recB = reconB, recC = reconC, wetHp = wetHighPass;
     Biquad aaA = antiAliasA, aaB = antiAliasB;
 
-    // The modulation does not depend on the audio: computed for the block
-    // ahead of the loop, its arithmetic overlaps from sample to sample
-    // instead of heading every sample's chain of filters.
     double* const modulationAt = modulationBlock.data();
-    for (int i = 0; i < numSamples; ++i)
-    {
-        modulationAt[i] = modulation.getLFO (lfoPhaseOffset);
-        modulation.advance();
-    }
+    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -55,5 +55,4 @@ private:
     BbdClock clock;
     DelayLine line;
     Tape modulation;
-    std::vector<double> modulationBlock; // the modulation of the block being processed
 };
