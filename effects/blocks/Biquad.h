@@ -213,9 +213,11 @@ struct Biquad
 
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
 
+    // The previous output enters last: the next sample then waits on one
+    // multiplication and one subtraction, not on the whole sum.
     double process (double x) noexcept
     {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1;
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -232,7 +234,7 @@ struct Biquad
         for (int i = 0; i < numSamples; ++i)
         {
             const double x = samples[i];
-            const double y = b0 * x + b1 * h1 + b2 * h2 - a1 * g1 - a2 * g2;
+            const double y = b0 * x + b1 * h1 + b2 * h2 - a2 * g2 - a1 * g1;
             h2 = h1;
             h1 = x;
             g2 = g1;

@@ -163,8 +163,8 @@ struct Lfo
     static double sinCycles (double a) noexcept
     {
         const double sign = a < 0.5 ? 1.0 : -1.0;
-        double t = a < 0.5 ? a : a - 0.5;
-        t = t > 0.25 ? 0.5 - t : t;
+        double t = a - (a < 0.5 ? 0.0 : 0.5);
+        t = std::min (t, 0.5 - t); // past a quarter cycle, mirrored back
         const double x = t * (2.0 * M_PI);
         const double x2 = x * x;
         double p = 1.0 / 51090942171709440000.0;  // 1/21!
@@ -237,8 +237,10 @@ private:
         const double from = (double) first;
         for (int j = 0; j < count; ++j)
         {
+            // Selecting a constant and subtracting it unconditionally keeps
+            // the loop free of branches, so it runs several samples at once.
             double a = windowStart + (from + (double) j) * step;
-            a = a >= 1.0 ? a - 1.0 : a;
+            a -= a >= 1.0 ? 1.0 : 0.0;
             const double v = amplitude * shapeOf (a);
             out[j] = add ? out[j] + v : v;
         }

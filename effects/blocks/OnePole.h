@@ -9,6 +9,7 @@ struct OnePole
     double sampleRate = 48000.0;
     double frequency = 1000.0;
     double coefficient = 0.0;
+    double retained = 1.0; // 1 − coefficient: the share of the state kept each sample
     double state = 0.0;
 
     explicit OnePole (double frequencyHz = 1000.0) noexcept : frequency (frequencyHz)
@@ -19,6 +20,7 @@ struct OnePole
     void calculateCoefficient() noexcept
     {
         coefficient = 1.0 - std::exp (-2.0 * M_PI * frequency / sampleRate);
+        retained = 1.0 - coefficient;
     }
 
     void prepare (double newSampleRate) noexcept
@@ -39,15 +41,18 @@ struct OnePole
 
     void reset() noexcept { state = 0.0; }
 
+    // The state moves coefficient of the way to the input. Written as a
+    // weighted sum, the next sample waits on one multiplication and one
+    // addition rather than on a subtraction as well.
     double lowPass (double x) noexcept
     {
-        state += (x - state) * coefficient;
+        state = state * retained + x * coefficient;
         return state;
     }
 
     double highPass (double x) noexcept
     {
-        state += (x - state) * coefficient;
+        state = state * retained + x * coefficient;
         return x - state;
     }
 };

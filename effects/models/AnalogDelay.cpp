@@ -68,19 +68,28 @@ void AnalogDelay::onParam (int index, double value)
 
 void AnalogDelay::processModel (double* samples, int numSamples)
 {
-    for (int i = 0; i < numSamples; ++i)
     {
-        double x = samples[i];
-        x = dcBlockA.highPass (x);
-        x = dcBlockB.highPass (x);
-        x = inputLowPass.lowPass (x);
-        samples[i] = emphasis.process (x);
+        OnePole dcA = dcBlockA, dcB = dcBlockB, inLp = inputLowPass;
+        Biquad emph = emphasis;
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = emph.process (inLp.lowPass (dcB.highPass (dcA.highPass (samples[i]))));
+        dcBlockA = dcA;
+        dcBlockB = dcB;
+        inputLowPass = inLp;
+        emphasis = emph;
     }
 
     reverseBlock (samples, numSamples);
 
     double* const modulationAt = modulationBlock.data();
     modulation.render (modulationAt, numSamples, lfoPhaseOffset);
+
+    // The loop's filters run on copies held in locals for the block: the
+    // line's stores could alias the members, which would send every filter
+    // history through memory on every sample.
+    OnePole cut = lowCut, wetLp = wetLowPass, wetHp = wetHighPass, aaA = antiAliasA;
+    Biquad recA = reconA, recB = reconB, recC = reconC, aaB = antiAliasB;
+    BbdClock hold = clock;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -90,34 +99,43 @@ void AnalogDelay::processModel (double* samples, int numSamples)
         const double read = line.read (msToSamples (m * modDepthMs.current + delay));
 
         double v = reverseOn ? read + x : read;
-        v = clock.process (v);
+        v = hold.process (v);
         v = swellStage (v);
         if (lowCutOn)
-            v = lowCut.highPass (v);
-        v = wetLowPass.lowPass (v);
-        v = reconA.process (v);
-        v = reconB.process (v);
-        v = reconC.process (v);
-        const double wet = wetHighPass.highPass (v);
+            v = cut.highPass (v);
+        v = wetLp.lowPass (v);
+        v = recA.process (v);
+        v = recB.process (v);
+        v = recC.process (v);
+        const double wet = wetHp.highPass (v);
 
         double f = feedback.current * wet;
         if (! reverseOn)
             f += x;
-        f = antiAliasA.lowPass (f);
-        f = antiAliasB.process (f);
+        f = aaA.lowPass (f);
+        f = aaB.process (f);
         // Near full feedback the loop gains up to 1.09 around 1.4 kHz; the
         // loop limiter holds what the line stores at full scale and passes
         // anything below it bit for bit.
         line.write (loopLimiter.process (f));
 
         if (glideDelay())
-            clock.setClock (clockHzForDelay (delayMs.current));
+            hold.setClock (clockHzForDelay (delayMs.current));
 
         samples[i] = wet;
         feedback.step();
         modDepthMs.step();
     }
 
-    deEmphasis.process (samples, numSamples);
-    toneShelf.process (samples, numSamples);
+    lowCut = cut;
+    wetLowPass = wetLp;
+    wetHighPass = wetHp;
+    antiAliasA = aaA;
+    reconA = recA;
+    reconB = recB;
+    reconC = recC;
+    antiAliasB = aaB;
+    clock = hold;
+
+    processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }
