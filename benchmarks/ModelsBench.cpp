@@ -1,5 +1,6 @@
 // Cost of each registered model as the plug-in runs it: one instance per
 // stereo channel (the second told it serves channel 1), 48 kHz, blocks of 512,
+// denormals flushed as in the plug-in's processBlock,
 // loaded with the default parameter values in the order the processor hands
 // them over. Reports the realtime factor: seconds of stereo audio processed
 // per second of CPU time.
@@ -84,6 +85,7 @@ void stereoFloor (benchmark::State& state)
     size_t position = 0;
     for (auto _ : state)
     {
+        const juce::ScopedNoDenormals noDenormals;
         std::copy_n (input.begin() + (long) position, blockSize, left.begin());
         std::copy_n (input.begin() + (long) position, blockSize, right.begin());
         position = (position + blockSize) % input.size();
@@ -116,6 +118,7 @@ void stereoModel (benchmark::State& state, int effect)
     size_t position = 0;
     for (auto _ : state)
     {
+        const juce::ScopedNoDenormals noDenormals;
         std::copy_n (input.begin() + (long) position, blockSize, left.begin());
         std::copy_n (input.begin() + (long) position, blockSize, right.begin());
         position = (position + blockSize) % input.size();

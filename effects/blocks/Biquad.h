@@ -213,11 +213,12 @@ struct Biquad
 
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
 
-    // The previous output enters last: the next sample then waits on one
-    // multiplication and one subtraction, not on the whole sum.
+    // The new input enters the sum last: where filters run in a chain within
+    // each sample, the next filter waits on one multiplication and one
+    // addition, not on the whole sum; the history terms are ready early.
     double process (double x) noexcept
     {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1;
+        const double y = b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1 + b0 * x;
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -227,14 +228,14 @@ struct Biquad
 
     // The history is held in locals over the block: the stores to the block
     // could alias the members, which would otherwise send every sample's
-    // history through memory.
+    // history through memory. The sum is the one of process (double).
     void process (double* samples, int numSamples) noexcept
     {
         double h1 = x1, h2 = x2, g1 = y1, g2 = y2;
         for (int i = 0; i < numSamples; ++i)
         {
             const double x = samples[i];
-            const double y = b0 * x + b1 * h1 + b2 * h2 - a2 * g2 - a1 * g1;
+            const double y = b1 * h1 + b2 * h2 - a2 * g2 - a1 * g1 + b0 * x;
             h2 = h1;
             h1 = x;
             g2 = g1;
@@ -284,7 +285,7 @@ struct FirstOrderBiquad : Biquad
 
     double process (double x) noexcept
     {
-        const double y = b0 * x + b1 * x1 - a1 * y1;
+        const double y = b1 * x1 - a1 * y1 + b0 * x;
         x1 = x;
         y1 = y;
         return y;

@@ -31,6 +31,7 @@ struct Tape
     int counter = 0;
     int period = 1;
     double cycleCoef = 0.0;
+    double cycleRetained = 1.0; // 1 − cycleCoef
     double envelope = 1.0;                           // 0.99^(counter/64)
     double envelopeStep = std::pow (0.99, 1.0 / 64.0); // its change per sample
 
@@ -52,6 +53,7 @@ struct Tape
         counter = 0;
         envelope = 1.0;
         cycleCoef = 1.0 - std::exp (-2.0 * M_PI * cycleSmoothHz / sampleRate);
+        cycleRetained = 1.0 - cycleCoef;
         cycleValue = 0.0;
     }
 
@@ -91,7 +93,9 @@ struct Tape
             return;
         }
 
-        cycleValue += (envelope - cycleValue) * cycleCoef;
+        // The smoothing as a weighted sum: the next sample waits on one
+        // multiplication and one addition.
+        cycleValue = cycleValue * cycleRetained + envelope * cycleCoef;
         envelope *= envelopeStep;
         counter += 1;
         if (counter >= period || (counter & (anchorInterval - 1)) == 0)

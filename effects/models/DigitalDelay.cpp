@@ -18,7 +18,7 @@ DigitalDelay::DigitalDelay() : AudioEffect (digitalConstants()) {}
 
 void DigitalDelay::prepareModel()
 {
-    for (auto* filter : { &inputHighPass, &inputLowPass, &toneShelf })
+    for (auto* filter : std::initializer_list<Biquad*> { &inputHighPass, &inputLowPass, &toneShelf })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
@@ -27,7 +27,7 @@ void DigitalDelay::prepareModel()
 
 void DigitalDelay::resetModel()
 {
-    for (auto* filter : { &inputHighPass, &inputLowPass, &toneShelf })
+    for (auto* filter : std::initializer_list<Biquad*> { &inputHighPass, &inputLowPass, &toneShelf })
         filter->reset();
 
     line.reset();
@@ -52,8 +52,7 @@ void DigitalDelay::onParam (int index, double value)
 
 void DigitalDelay::processModel (double* samples, int numSamples)
 {
-    inputHighPass.process (samples, numSamples);
-    inputLowPass.process (samples, numSamples);
+    processInSeries (samples, numSamples, inputHighPass, inputLowPass);
     reverseBlock (samples, numSamples);
 
     double* const modulationAt = modulationBlock.data();

@@ -23,8 +23,8 @@ private:
 
     static constexpr ToneShelfRule toneRule { 1500.0, 2200.0 };
 
-    Biquad inputHighPass { Biquad::firstOrderHighPass, 20.0 };
-    Biquad inputLowPass { Biquad::firstOrderLowPass, 20000.0 };
+    FirstOrderBiquad inputHighPass { Biquad::firstOrderHighPass, 20.0 };
+    FirstOrderBiquad inputLowPass { Biquad::firstOrderLowPass, 20000.0 };
     Biquad toneShelf = toneRule.makeShelf();
     DelayLine line;
     Lfo lfo { 0, 1.0, 0.5 };

@@ -32,8 +32,10 @@ public:
     static double recordGain (double level) noexcept
     {
         // The follower can only reach zero by underflow; the smallest normal
-        // level keeps the logarithm finite there.
-        return 0.190994645103998 * std::log10 (std::max (level, DBL_MIN)) + 3.19921875;
+        // level keeps the logarithm finite there. The natural logarithm is
+        // several times cheaper than log10; the slope takes the base over.
+        constexpr double slopePerNaturalLog = 0.190994645103998 / 2.302585092994045684; // ln 10
+        return slopePerNaturalLog * std::log (std::max (level, DBL_MIN)) + 3.19921875;
     }
 
     // Four cubic stages in a row, each inverting with gain 2 and held within
