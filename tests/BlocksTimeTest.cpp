@@ -335,6 +335,26 @@ TEST (BlocksLfo, FollowsTheExactFormulaAtEveryRateShapeAndOffset)
             lfo.advance();
         }
         EXPECT_LT (worst, 1e-12);
+
+        // The same through render(), in blocks of changing size that cut the
+        // anchor windows anywhere, at an amplitude of −2.
+        Lfo rendered (c.shape, c.rateHz, 0.5);
+        rendered.prepare (c.sampleRate);
+        rendered.setPhase (c.startPhase);
+        std::vector<double> block (700);
+        double worstRendered = 0.0;
+        int64_t n = 0;
+        for (int size = 1; n < (int64_t) (4 * c.sampleRate); size = size % 613 + 37)
+        {
+            rendered.render (block.data(), size, c.offset, -2.0);
+            for (int j = 0; j < size; ++j, ++n)
+            {
+                const double error = std::abs (block[(size_t) j] / -2.0 - exactShape (rendered, exactPhase (c.startPhase, rendered.increment, n), c.offset));
+                if (c.shape == 0 || error < 1.0)
+                    worstRendered = std::max (worstRendered, error);
+            }
+        }
+        EXPECT_LT (worstRendered, 1e-12);
     }
 }
 
