@@ -28,6 +28,7 @@ void AudioEffect::prepare (double newSampleRate, int newBlockSize)
         return;
 
     sampleRate = newSampleRate;
+    samplesPerMs = sampleRate / 1000.0;
     blockSize = newBlockSize;
 
     try

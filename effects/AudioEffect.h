@@ -98,7 +98,8 @@ protected:
     }
 
     // --- helpers for model bodies -------------------------------------
-    double msToSamples (double ms) const noexcept { return ms * sampleRate / 1000.0; }
+    // A multiplication: the models convert their read points every sample.
+    double msToSamples (double ms) const noexcept { return ms * samplesPerMs; }
 
     // Delay of the main read in ms: the swell reads the loop earlier so the
     // echo lands on time after its look-ahead.
@@ -121,6 +122,7 @@ protected:
 
     std::atomic<bool> prepared { false };
     double sampleRate = 48000.0;
+    double samplesPerMs = 48.0;
     int blockSize = 32;
     int channel = 0;
 

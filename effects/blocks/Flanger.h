@@ -22,6 +22,7 @@ struct Flanger
     double regenScale = 0.8; // regeneration at full "Regen"
     Glide regen;
     double sampleRate = 48000.0;
+    double samplesPerMs = 48.0;
     DelayLine line;
     Lfo lfo { 1, 1.0, 0.5 };
     double last = 0.0; // the previous tap, with the polarity applied
@@ -48,6 +49,7 @@ struct Flanger
     void prepare (double newSampleRate)
     {
         sampleRate = newSampleRate;
+        samplesPerMs = sampleRate / 1000.0;
         line.allocate (lineMs, sampleRate);
         lfo.prepare (sampleRate);
         last = 0.0;
@@ -82,7 +84,7 @@ struct Flanger
             return x;
 
         line.buffer[(size_t) line.writeIndex] = x + regen.current * last;
-        const double tap = line.read ((sweep * depthMs + centreMs) * sampleRate / 1000.0);
+        const double tap = line.read ((sweep * depthMs + centreMs) * samplesPerMs);
         last = polarity * tap;
 
         if (++line.writeIndex >= line.size)

@@ -15,12 +15,14 @@ struct ModulatedRecordLine
     Tape transport;
     double centreMs = 5.0;
     double sampleRate = 48000.0;
+    double samplesPerMs = 48.0;
 
     // Sizes the line for twice the centre delay, zeroed. Allocates: call from
     // prepare only.
     void prepare (double newSampleRate, double newCentreMs)
     {
         sampleRate = newSampleRate;
+        samplesPerMs = sampleRate / 1000.0;
         centreMs = newCentreMs;
         line.allocate (2.0 * centreMs, sampleRate);
         transport.prepare (sampleRate);
@@ -53,6 +55,6 @@ struct ModulatedRecordLine
     double processAt (double f, double depthMs, double m) noexcept
     {
         line.write (f);
-        return line.read ((m * depthMs + centreMs) * sampleRate / 1000.0);
+        return line.read ((m * depthMs + centreMs) * samplesPerMs);
     }
 };

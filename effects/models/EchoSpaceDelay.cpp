@@ -67,6 +67,12 @@ void EchoSpaceDelay::processModel (double* samples, int numSamples)
     double* const modulationAt = modulationBlock.data();
     modulation.render (modulationAt, numSamples, lfoPhaseOffset);
 
+    // The loop's filters run on copies held in locals for the block: the
+    // line's stores could alias the members, which would send every filter
+    // history through memory on every sample.
+    Biquad recA = recordShelfA, recB = recordShelfB, tone = toneShelf;
+    OnePole cut = lowCut, follower = levelFollower;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -78,23 +84,29 @@ void EchoSpaceDelay::processModel (double* samples, int numSamples)
             wet += x;
         wet = swellStage (wet);
         if (lowCutOn)
-            wet = lowCut.highPass (wet);
+            wet = cut.highPass (wet);
 
         double f = feedback.current * wet;
         if (! reverseOn)
             f += x;
-        f = recordShelfA.process (f);
-        f = recordShelfB.process (f);
+        f = recA.process (f);
+        f = recB.process (f);
         const double r = f * recordAttenuation;
 
-        const double level = levelFollower.lowPass (r == 0.0 ? silenceLevel : std::abs (r));
+        const double level = follower.lowPass (r == 0.0 ? silenceLevel : std::abs (r));
         line.write (recordGain (level) * recordClip (r));
         glideDelay();
 
         // The tone shelf shapes only what is heard; running it here rather
         // than over the block afterwards gives the same samples sooner.
-        samples[i] = toneShelf.process (wet);
+        samples[i] = tone.process (wet);
         feedback.step();
         modDepthMs.step();
     }
+
+    recordShelfA = recA;
+    recordShelfB = recB;
+    toneShelf = tone;
+    lowCut = cut;
+    levelFollower = follower;
 }

@@ -20,7 +20,7 @@ MultiheadTapeDelay::MultiheadTapeDelay() : AudioEffect (multiheadConstants()) {}
 
 void MultiheadTapeDelay::prepareModel()
 {
-    for (auto* filter : { &loopHighPass, &loopLowPass, &toneShelf })
+    for (auto* filter : std::initializer_list<Biquad*> { &loopHighPass, &loopLowPass, &toneShelf })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs, sampleRate);
@@ -29,7 +29,7 @@ void MultiheadTapeDelay::prepareModel()
 
 void MultiheadTapeDelay::resetModel()
 {
-    for (auto* filter : { &loopHighPass, &loopLowPass, &toneShelf })
+    for (auto* filter : std::initializer_list<Biquad*> { &loopHighPass, &loopLowPass, &toneShelf })
         filter->reset();
 
     line.reset();
@@ -78,6 +78,11 @@ void MultiheadTapeDelay::processModel (double* samples, int numSamples)
     double* const modulationAt = modulationBlock.data();
     recorder.renderTransport (modulationAt, numSamples, lfoPhaseOffset);
 
+    // The loop's filters run on copies held in locals for the block: the
+    // line's stores could alias the members, which would send every filter
+    // history through memory on every sample.
+    FirstOrderBiquad loopHp = loopHighPass, loopLp = loopLowPass;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -94,7 +99,7 @@ void MultiheadTapeDelay::processModel (double* samples, int numSamples)
             s += x;
 
         double w = swellStage (ErrorFunctionSaturation::process (s));
-        w = loopLowPass.process (loopHighPass.process (w));
+        w = loopLp.process (loopHp.process (w));
 
         // The saturation keeps |w| bounded whatever the feedback, so the loop
         // needs no limiter.
@@ -108,6 +113,9 @@ void MultiheadTapeDelay::processModel (double* samples, int numSamples)
         feedback.step();
         modDepthMs.step();
     }
+
+    loopHighPass = loopHp;
+    loopLowPass = loopLp;
 
     toneShelf.process (samples, numSamples);
 }

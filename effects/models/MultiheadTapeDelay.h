@@ -37,8 +37,8 @@ private:
     };
     static constexpr Head heads[] { { 1.0, 8 }, { 0.75, 4 }, { 0.5, 2 }, { 0.25, 1 } };
 
-    Biquad loopHighPass { Biquad::firstOrderHighPass, 180.0 };
-    Biquad loopLowPass { Biquad::firstOrderLowPass, 2700.0 };
+    FirstOrderBiquad loopHighPass { Biquad::firstOrderHighPass, 180.0 };
+    FirstOrderBiquad loopLowPass { Biquad::firstOrderLowPass, 2700.0 };
     Biquad toneShelf = toneRule.makeShelf();
     DelayLine line;
     ModulatedRecordLine recorder;

@@ -18,7 +18,7 @@ NimbusDelay::NimbusDelay() : AudioEffect (nimbusConstants()) {}
 
 void NimbusDelay::prepareModel()
 {
-    for (auto* filter : { &inputHighPass, &inputLowPass, &inputShelf, &thinHighPass, &toneHighPass, &toneLowPass, &outLowPass })
+    for (auto* filter : std::initializer_list<Biquad*> { &inputHighPass, &inputLowPass, &inputShelf, &thinHighPass, &toneHighPass, &toneLowPass, &outLowPass })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs, sampleRate);
@@ -27,7 +27,7 @@ void NimbusDelay::prepareModel()
 
 void NimbusDelay::resetModel()
 {
-    for (auto* filter : { &inputHighPass, &inputLowPass, &inputShelf, &thinHighPass, &toneHighPass, &toneLowPass, &outLowPass })
+    for (auto* filter : std::initializer_list<Biquad*> { &inputHighPass, &inputLowPass, &inputShelf, &thinHighPass, &toneHighPass, &toneLowPass, &outLowPass })
         filter->reset();
 
     line.reset();

@@ -25,13 +25,13 @@ private:
     void onParam (int index, double value) override;
     void setTone (double tone) noexcept;
 
-    Biquad inputHighPass { Biquad::firstOrderHighPass, 68.0 };
-    Biquad inputLowPass { Biquad::firstOrderLowPass, 12877.0 };
+    FirstOrderBiquad inputHighPass { Biquad::firstOrderHighPass, 68.0 };
+    FirstOrderBiquad inputLowPass { Biquad::firstOrderLowPass, 12877.0 };
     Biquad inputShelf { Biquad::highShelf, 2887.0, 0.55, -3.2002 };
-    Biquad thinHighPass { Biquad::firstOrderHighPass, 500.0 };
-    Biquad toneHighPass { Biquad::firstOrderHighPass, 100.0 };
-    Biquad toneLowPass { Biquad::firstOrderLowPass, 11820.0 };
-    Biquad outLowPass { Biquad::firstOrderLowPass, 1650.0 };
+    FirstOrderBiquad thinHighPass { Biquad::firstOrderHighPass, 500.0 };
+    FirstOrderBiquad toneHighPass { Biquad::firstOrderHighPass, 100.0 };
+    FirstOrderBiquad toneLowPass { Biquad::firstOrderLowPass, 11820.0 };
+    FirstOrderBiquad outLowPass { Biquad::firstOrderLowPass, 1650.0 };
     DelayLine line;
     ModulatedRecordLine recorder;
 

@@ -25,7 +25,7 @@ RibbonDriftDelay::RibbonDriftDelay() : AudioEffect (ribbonDriftConstants()) {}
 
 void RibbonDriftDelay::prepareModel()
 {
-    for (auto* filter : { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
+    for (auto* filter : std::initializer_list<Biquad*> { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
                           &playHighPass, &playDcBlock, &outLowPass, &outDcBlock, &toneShelf })
         filter->prepare (sampleRate);
 
@@ -35,7 +35,7 @@ void RibbonDriftDelay::prepareModel()
 
 void RibbonDriftDelay::resetModel()
 {
-    for (auto* filter : { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
+    for (auto* filter : std::initializer_list<Biquad*> { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
                           &playHighPass, &playDcBlock, &outLowPass, &outDcBlock, &toneShelf })
         filter->reset();
 
@@ -69,6 +69,13 @@ void RibbonDriftDelay::processModel (double* samples, int numSamples)
     double* const modulationAt = modulationBlock.data();
     modulation.render (modulationAt, numSamples, lfoPhaseOffset);
 
+    // The loop's filters run on copies held in locals for the block: the
+    // line's stores could alias the members, which would send every filter
+    // history through memory on every sample.
+    FirstOrderBiquad playHp = playHighPass, playLpA = playLowPassA, playDc = playDcBlock;
+    FirstOrderBiquad recHp = recordHighPass, recLpA = recordLowPassA, outLp = outLowPass, outDc = outDcBlock;
+    Biquad playLpB = playLowPassB, tone = toneShelf, recLpB = recordLowPassB;
+
     for (int i = 0; i < numSamples; ++i)
     {
         const double x = samples[i];
@@ -80,27 +87,38 @@ void RibbonDriftDelay::processModel (double* samples, int numSamples)
         const double head = reverseOn ? x - read : read;
         double u = swellStage (tapeSaturation.process (head));
 
-        u = playHighPass.process (u);
-        u = playLowPassA.process (u);
-        u = playLowPassB.process (u);
-        u = toneShelf.process (u);
-        u = playDcBlock.process (u);
+        u = playHp.process (u);
+        u = playLpA.process (u);
+        u = playLpB.process (u);
+        u = tone.process (u);
+        u = playDc.process (u);
         const double wet = playbackGain * u;
 
         // The loop is bounded by the clipper: its gain before the filters is
         // about 1.117 at full feedback, so repeats there hold at saturation.
         const double returned = feedbackTrim * feedback.current * wet;
         double f = reverseOn ? returned : x - returned;
-        f = recordHighPass.process (f);
-        f = recordLowPassA.process (f);
-        f = recordLowPassB.process (f);
+        f = recHp.process (f);
+        f = recLpA.process (f);
+        f = recLpB.process (f);
         line.write (f);
         glideDelay();
 
         // The output filters shape only what is heard; running them here
         // rather than over the block afterwards gives the same samples sooner.
-        samples[i] = outDcBlock.process (outLowPass.process (wet));
+        samples[i] = outDc.process (outLp.process (wet));
         feedback.step();
         modDepthMs.step();
     }
+
+    playHighPass = playHp;
+    playLowPassA = playLpA;
+    playLowPassB = playLpB;
+    toneShelf = tone;
+    playDcBlock = playDc;
+    recordHighPass = recHp;
+    recordLowPassA = recLpA;
+    recordLowPassB = recLpB;
+    outLowPass = outLp;
+    outDcBlock = outDc;
 }

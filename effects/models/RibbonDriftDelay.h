@@ -33,15 +33,15 @@ private:
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
 
-    Biquad recordHighPass { Biquad::firstOrderHighPass, 120.0 };
-    Biquad recordLowPassA { Biquad::firstOrderLowPass, 7200.0 };
+    FirstOrderBiquad recordHighPass { Biquad::firstOrderHighPass, 120.0 };
+    FirstOrderBiquad recordLowPassA { Biquad::firstOrderLowPass, 7200.0 };
     Biquad recordLowPassB { Biquad::lowPass, 2500.0, 0.9 };
-    Biquad playLowPassA { Biquad::firstOrderLowPass, 12000.0 };
+    FirstOrderBiquad playLowPassA { Biquad::firstOrderLowPass, 12000.0 };
     Biquad playLowPassB { Biquad::lowPass, 3000.0, 0.9 };
-    Biquad playHighPass { Biquad::firstOrderHighPass, 100.0 };
-    Biquad playDcBlock { Biquad::firstOrderHighPass, 10.0 };
-    Biquad outLowPass { Biquad::firstOrderLowPass, 12000.0 };
-    Biquad outDcBlock { Biquad::firstOrderHighPass, 10.0 };
+    FirstOrderBiquad playHighPass { Biquad::firstOrderHighPass, 100.0 };
+    FirstOrderBiquad playDcBlock { Biquad::firstOrderHighPass, 10.0 };
+    FirstOrderBiquad outLowPass { Biquad::firstOrderLowPass, 12000.0 };
+    FirstOrderBiquad outDcBlock { Biquad::firstOrderHighPass, 10.0 };
     Biquad toneShelf { Biquad::highShelf, 600.0, 0.5, 0.0 };
     DelayLine line;
     Tape modulation;
