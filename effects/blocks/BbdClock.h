@@ -14,12 +14,14 @@ struct BbdClock
     double h0 = 0.0, h1 = 0.0, h2 = 0.0; // last three inputs, newest first
     double held = 0.0;
     double step = 0.0;
+    double inverseStep = 1.0; // ticks come often: the tick position multiplies by it
     double phase = 0.0;
 
     void prepare (double newSampleRate) noexcept
     {
         sampleRate = newSampleRate;
         step = std::min (1.0, clockHz / sampleRate);
+        inverseStep = 1.0 / step;
         reset();
     }
 
@@ -27,6 +29,7 @@ struct BbdClock
     {
         clockHz = newClockHz;
         step = std::min (1.0, clockHz / sampleRate);
+        inverseStep = 1.0 / step;
     }
 
     void reset() noexcept
@@ -45,11 +48,12 @@ struct BbdClock
                 phase -= 1.0;
 
             // Tick position between h0 (at 0) and x (at 1).
-            const double f = 1.0 - phase / step;
-            const double wx = f * (f + 1.0) * (f + 2.0) / 6.0;
-            const double w0 = (f + 2.0) * (f + 1.0) * (f - 1.0) / 2.0;
-            const double w1 = (f + 2.0) * f * (f - 1.0) / 2.0;
-            const double w2 = (f + 1.0) * f * (f - 1.0) / 6.0;
+            constexpr double oneSixth = 1.0 / 6.0;
+            const double f = 1.0 - phase * inverseStep;
+            const double wx = f * (f + 1.0) * (f + 2.0) * oneSixth;
+            const double w0 = (f + 2.0) * (f + 1.0) * (f - 1.0) * 0.5;
+            const double w1 = (f + 2.0) * f * (f - 1.0) * 0.5;
+            const double w2 = (f + 1.0) * f * (f - 1.0) * oneSixth;
             held = x * wx - h0 * w0 + h1 * w1 - h2 * w2;
         }
 

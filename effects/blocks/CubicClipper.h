@@ -14,6 +14,7 @@ struct CubicClipper
     double process (double x) const noexcept
     {
         const double u = std::clamp (x * drive, -1.0, 1.0);
-        return (u - u * u * u / 3.0) * outputGain;
+        constexpr double oneThird = 1.0 / 3.0; // multiplied, not divided: it runs every sample
+        return (u - u * u * u * oneThird) * outputGain;
     }
 };

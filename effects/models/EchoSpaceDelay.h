@@ -42,9 +42,12 @@ public:
     // ±1: small signals are amplified 16 times, large ones held at full scale.
     static double recordClip (double r) noexcept
     {
+        // A multiplication, not a division: the four stages run in a chain
+        // on every sample.
+        constexpr double oneThird = 1.0 / 3.0;
         double c = r;
         for (int stage = 0; stage < 4; ++stage)
-            c = std::clamp (-2.0 * (c - c * c * c / 3.0), -1.0, 1.0);
+            c = std::clamp (-2.0 * (c - c * c * c * oneThird), -1.0, 1.0);
         return c;
     }
 

@@ -94,7 +94,7 @@ void NimbusDelay::processModel (double* samples, int numSamples)
         const double d = delayMs.current;
         const double a = line.read (msToSamples (d - offsetMs));
         const double b = line.read (msToSamples (0.75 * d - offsetMs));
-        const double c = line.read (msToSamples (2.0 * d / 3.0 - offsetMs));
+        const double c = line.read (msToSamples (d * (2.0 / 3.0) - offsetMs));
 
         double e = currentMode == 3 ? (a + b) * 0.5 : a;
         if (reverseOn)

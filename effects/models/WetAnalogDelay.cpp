@@ -62,8 +62,9 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
     // The loop's filters run on copies held in locals for the block: the
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
-    Biquad wetLp = wetLowPass, recA = reconA, recB = reconB, recC = reconC, wetHp = wetHighPass;
-    Biquad aaA = antiAliasA, aaB = antiAliasB;
+    FirstOrderBiquad wetLp = wetLowPass, wetHp = wetHighPass, aaA = antiAliasA;
+    Biquad recA = reconA, recB = reconB, recC = reconC, aaB = antiAliasB;
+    BbdClock hold = clock;
 
     double* const modulationAt = modulationBlock.data();
     modulation.render (modulationAt, numSamples, lfoPhaseOffset);
@@ -74,7 +75,7 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
         const double delay = loopDelayMs();
         const double read = line.read (msToSamples (modulationAt[i] * modDepthMs.current + delay));
 
-        double v = clock.process (reverseOn ? read + x : read);
+        double v = hold.process (reverseOn ? read + x : read);
         v = swellStage (v);
         const double wet = wetHp.process (recC.process (recB.process (recA.process (wetLp.process (v)))));
 
@@ -89,7 +90,7 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
         line.write (loopLimiter.process (f));
 
         if (glideDelay())
-            clock.setClock (clockHzForDelay (delayMs.current));
+            hold.setClock (clockHzForDelay (delayMs.current));
 
         samples[i] = wet;
         feedback.step();
@@ -103,6 +104,7 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
     wetHighPass = wetHp;
     antiAliasA = aaA;
     antiAliasB = aaB;
+    clock = hold;
 
     processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }

@@ -40,16 +40,16 @@ private:
 
     static constexpr ToneShelfRule toneRule { 1200.0, 1500.0 };
 
-    Biquad dcBlockA { Biquad::firstOrderHighPass, 8.042 };
-    Biquad inputLowPass { Biquad::firstOrderLowPass, 20000.0 };
+    FirstOrderBiquad dcBlockA { Biquad::firstOrderHighPass, 8.042 };
+    FirstOrderBiquad inputLowPass { Biquad::firstOrderLowPass, 20000.0 };
     Biquad emphasis { Biquad::highShelf, 979.0, 0.5, 15.189 };
-    Biquad antiAliasA { Biquad::firstOrderLowPass, 2340.0 };
+    FirstOrderBiquad antiAliasA { Biquad::firstOrderLowPass, 2340.0 };
     Biquad antiAliasB { Biquad::lowPass, 2405.0, 0.75 };
-    Biquad wetLowPass { Biquad::firstOrderLowPass, 7234.0 };
+    FirstOrderBiquad wetLowPass { Biquad::firstOrderLowPass, 7234.0 };
     Biquad reconA { Biquad::lowPass, 1945.0, 1.68 };
     Biquad reconB { Biquad::lowPass, 1463.0, 1.615 };
     Biquad reconC { Biquad::lowPass, 2200.0, 0.7071 };
-    Biquad wetHighPass { Biquad::firstOrderHighPass, 82.0 };
+    FirstOrderBiquad wetHighPass { Biquad::firstOrderHighPass, 82.0 };
     Biquad deEmphasis { Biquad::highShelf, 975.0, 0.5, -15.189 };
     Biquad toneShelf = toneRule.makeShelf();
     BbdClock clock;
