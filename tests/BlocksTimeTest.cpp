@@ -679,3 +679,30 @@ TEST (BlocksSwell, LookAheadDelay)
     swell.setRise (250.0);
     EXPECT_DOUBLE_EQ (swell.riseCoef, std::exp (-1.0 / (250.0 * 48.0)));
 }
+
+TEST (BlocksLfo, WideAndPlainSineBuildsGiveTheSameBits)
+{
+    if (! __builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "this processor cannot run the wide build";
+    EXPECT_TRUE (sinewindow::wideBuildRuns());
+
+    struct Case
+    {
+        double windowStart, first, step, amplitude;
+        int count;
+    };
+    // Windows cut at odd places and lengths (the wide loop's remainder too),
+    // phases crossing the wrap, both amplitudes' signs.
+    const std::vector<Case> cases { { 0.0, 0.0, 1.0 / 48000.0, 1.0, 256 },     { 0.93, 17.0, 4.1 / 44100.0, 0.625, 239 },
+                                    { 0.4999, 3.0, 9.7 / 22050.0, -2.0, 7 },   { 0.25, 0.0, 0.003, 0.045, 1 },
+                                    { 0.7, 100.0, 20.0 / 192000.0, 1.0, 156 }, { 0.999999, 0.0, 0.0039, 1.0, 255 } };
+    for (const auto& c : cases)
+        for (const bool add : { false, true })
+        {
+            std::vector<double> plain (300, 0.125), wide (300, 0.125);
+            sinewindow::plainBuild (plain.data(), c.count, c.windowStart, c.first, c.step, c.amplitude, add);
+            sinewindow::wideBuild (wide.data(), c.count, c.windowStart, c.first, c.step, c.amplitude, add);
+            EXPECT_EQ (plain, wide) << "window from " << c.windowStart << ", " << c.count << " samples, add " << add;
+            EXPECT_NE (plain, std::vector<double> (300, 0.125)) << "the window was written";
+        }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SineWindow.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -215,7 +217,7 @@ private:
                 case 3:  fillWindow<add> (out, count, windowStart, done, amplitude, [] (double a) { return 2.0 * a - 1.0; }); break;
                 case 4:  fillWindow<add> (out, count, windowStart, done, amplitude, [] (double a) { return (1.0 - a) * 2.0 - 1.0; }); break;
                 case 5:  fillWindow<add> (out, count, windowStart, done, amplitude, [this] (double a) { return shapeAt (a); }); break;
-                default: fillWindow<add> (out, count, windowStart, done, amplitude, [] (double a) { return sinCycles (a); }); break;
+                default: renderSineWindow (out, count, windowStart, (double) done, increment, amplitude, add); break;
             }
 
             out += count;
