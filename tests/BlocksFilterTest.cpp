@@ -250,7 +250,8 @@ TEST (BlocksBiquad, SettersRecomputeOnlyOnChangeAndKeepHistory)
     EXPECT_EQ (filter.x1, -0.25);
     EXPECT_EQ (filter.x2, 0.5);
 
-    // prepare zeroes the history; the block form equals the sample form.
+    // prepare zeroes the history; the block form equals the sample form
+    // summed the same way.
     filter.prepare (48000.0);
     EXPECT_EQ (filter.x1, 0.0);
     EXPECT_EQ (filter.y1, 0.0);
@@ -258,7 +259,7 @@ TEST (BlocksBiquad, SettersRecomputeOnlyOnChangeAndKeepHistory)
     std::vector<double> block { 1.0, 0.0, -0.5, 0.25, 0.0, 0.0 };
     std::vector<double> expected;
     for (double x : block)
-        expected.push_back (fresh.process (x));
+        expected.push_back (fresh.processInputFirst (x));
     filter.process (block.data(), (int) block.size());
     for (size_t i = 0; i < block.size(); ++i)
         EXPECT_DOUBLE_EQ (block[i], expected[i]) << "sample " << i;
@@ -286,13 +287,37 @@ TEST (BlocksBiquad, FiltersInSeriesOverABlockEqualTheSampleChainAndKeepTheirHist
 
         std::vector<double> expected;
         for (double x : block)
-            expected.push_back (perSample[2].process (perSample[1].process (perSample[0].process (x))));
+            expected.push_back (perSample[2].processInputFirst (perSample[1].processInputFirst (perSample[0].processInputFirst (x))));
 
         processInSeries (block.data(), length, inSeries[0], inSeries[1], inSeries[2]);
         EXPECT_EQ (block, expected) << "block of " << length;
     }
     for (size_t k = 0; k < 3; ++k)
         EXPECT_EQ (inSeries[k].y1, perSample[k].y1) << "filter " << k;
+}
+
+TEST (BlocksBiquad, BothSumOrdersAreTheSameFilter)
+{
+    // The two orders of summing differ by rounding alone, for every design.
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    for (int type = Biquad::firstOrderAllPass; type <= Biquad::peaking; ++type)
+    {
+        SCOPED_TRACE (type);
+        Biquad inputLast (type, 1200.0, 0.9, 6.0), inputFirst (type, 1200.0, 0.9, 6.0);
+        inputLast.prepare (44100.0);
+        inputFirst.prepare (44100.0);
+        double worst = 0.0, loudest = 0.0;
+        for (int n = 0; n < 5000; ++n)
+        {
+            const double x = uniform (rng);
+            const double y = inputLast.process (x);
+            worst = std::max (worst, std::abs (y - inputFirst.processInputFirst (x)));
+            loudest = std::max (loudest, std::abs (y));
+        }
+        EXPECT_GT (loudest, 0.1);
+        EXPECT_LT (worst, 1e-12 * loudest);
+    }
 }
 
 TEST (BlocksBiquad, FirstOrderSectionsGiveTheFullSectionsResults)
@@ -310,6 +335,7 @@ TEST (BlocksBiquad, FirstOrderSectionsGiveTheFullSectionsResults)
         {
             const double x = uniform (rng);
             ASSERT_EQ (firstOrder.process (x), full.process (x)) << "sample " << n;
+            ASSERT_EQ (firstOrder.processInputFirst (x), full.processInputFirst (x)) << "sample " << n;
         }
     }
 }

@@ -226,16 +226,29 @@ struct Biquad
         return y;
     }
 
+    // The same filter summed for a pass over a block, where the inputs are at
+    // hand early: the previous output enters last, so each sample waits on
+    // the filter's own recursion for one multiplication and one subtraction.
+    double processInputFirst (double x) noexcept
+    {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
     // The history is held in locals over the block: the stores to the block
     // could alias the members, which would otherwise send every sample's
-    // history through memory. The sum is the one of process (double).
+    // history through memory. The sum is the one of processInputFirst.
     void process (double* samples, int numSamples) noexcept
     {
         double h1 = x1, h2 = x2, g1 = y1, g2 = y2;
         for (int i = 0; i < numSamples; ++i)
         {
             const double x = samples[i];
-            const double y = b1 * h1 + b2 * h2 - a2 * g2 - a1 * g1 + b0 * x;
+            const double y = b0 * x + b1 * h1 + b2 * h2 - a2 * g2 - a1 * g1;
             h2 = h1;
             h1 = x;
             g2 = g1;
@@ -261,9 +274,9 @@ private:
 };
 
 // Runs a block through filters in series, each sample through all of them in
-// turn. The filters work on copies held in locals for the block, so their
-// histories stay in registers and the filters' recursions overlap instead of
-// each waiting for a pass of its own.
+// turn (summed as processInputFirst). The filters work on copies held in
+// locals for the block, so their histories stay in registers and the
+// filters' recursions overlap instead of each waiting for a pass of its own.
 template <typename... Filters>
 void processInSeries (double* samples, int numSamples, Filters&... filters) noexcept
 {
@@ -271,7 +284,7 @@ void processInSeries (double* samples, int numSamples, Filters&... filters) noex
     for (int i = 0; i < numSamples; ++i)
     {
         double x = samples[i];
-        std::apply ([&x] (auto&... f) { ((x = f.process (x)), ...); }, local);
+        std::apply ([&x] (auto&... f) { ((x = f.processInputFirst (x)), ...); }, local);
         samples[i] = x;
     }
     std::tie (filters...) = local;
@@ -286,6 +299,14 @@ struct FirstOrderBiquad : Biquad
     double process (double x) noexcept
     {
         const double y = b1 * x1 - a1 * y1 + b0 * x;
+        x1 = x;
+        y1 = y;
+        return y;
+    }
+
+    double processInputFirst (double x) noexcept
+    {
+        const double y = b0 * x + b1 * x1 - a1 * y1;
         x1 = x;
         y1 = y;
         return y;
