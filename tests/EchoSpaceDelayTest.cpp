@@ -198,3 +198,43 @@ TEST (EchoSpaceDelay, LowCutRemovesASteadyPlaybackFromWhatIsHeardAndFedBack)
             EXPECT_GT (peak (out, length - tail, length), 0.01);
     }
 }
+
+TEST (EchoSpaceDelay, RecordsARunOfSamplesAtOnceExactlyAsSampleBySample)
+{
+    // The record stage runs over as many samples as the shortest read delay
+    // allows. Reads that come closer than a block (short delays, deep
+    // modulation, down to the clamp at zero), and blocks longer than the
+    // whole tape with reads at its far end, must give what blocks of one
+    // sample give, bit for bit.
+    struct Case
+    {
+        const char* what;
+        double sampleRate;
+        int blockSize;
+        float delayMs, depth;
+    };
+    const Case cases[] {
+        { "shortest delay, full depth, reads at the clamp", 48000.0, 512, 5.0f, 1.0f },
+        { "a run shorter than the block", 48000.0, 512, 9.0f, 0.7f },
+        { "a run of a few samples", 96000.0, 256, 6.0f, 0.9f },
+        { "a block longer than the tape", 22050.0, 50000, 2000.0f, 1.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const Settings settings = wetOnlySettings (c.delayMs, 0.8f, 0.6f, c.depth);
+        const size_t length = c.blockSize * 2 + 30000;
+        auto input = noise (length / 2, 0.6);
+        input.resize (length, 0.0);
+
+        std::vector<double> outputs[2];
+        for (const int blockSize : { 1, c.blockSize })
+        {
+            EchoSpaceDelay model;
+            load (model, c.sampleRate, blockSize, settings);
+            outputs[blockSize == 1 ? 0 : 1] = run (model, input, blockSize);
+        }
+        EXPECT_GT (peak (outputs[0], 0, length), 0.01) << "a signal to compare";
+        EXPECT_EQ (outputs[0], outputs[1]);
+    }
+}

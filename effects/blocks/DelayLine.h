@@ -69,6 +69,47 @@ struct DelayLine
         return b[i0] + (b[i1] - b[i0]) * fraction;
     }
 
+    // What read (delaySamples) will return once `ahead` more samples are
+    // written, for owners that write a run of samples only after reading
+    // all of it. The read must not reach those samples: a delay of at most
+    // `ahead` whole samples would (see longestRunBefore).
+    double readAhead (double delaySamples, int ahead) const noexcept
+    {
+        if (size <= 0)
+            return 0.0;
+
+        double t = delaySamples;
+        if (t > (double) (size - 1))
+            t = (double) (size - 1);
+        else if (! (t >= 0.0))
+            t = 0.0;
+
+        const int whole = (int) t;
+        const double fraction = t - (double) whole;
+
+        int i0 = writeIndex + ahead - whole;
+        i0 += i0 < 0 ? size : 0;
+        i0 -= i0 >= size ? size : 0;
+        int i1 = i0 - 1;
+        if (i1 < 0)
+            i1 += size;
+
+        const double* b = buffer.data();
+        return b[i0] + (b[i1] - b[i0]) * fraction;
+    }
+
+    // The longest run of samples that may be read with readAhead before any
+    // of them is written, given each sample's read delay: the shortest
+    // delay's whole samples as the read clamps them (at least 1, which is
+    // sample by sample).
+    int longestRunBefore (const double* delaySamples, int numSamples) const noexcept
+    {
+        double shortest = (double) (size - 1);
+        for (int i = 0; i < numSamples; ++i)
+            shortest = std::min (shortest, delaySamples[i]);
+        return shortest >= 1.0 ? (int) std::min (shortest, (double) numSamples) : 1;
+    }
+
     // Whole-sample read, clamped like read().
     double readWhole (int delaySamples) const noexcept
     {

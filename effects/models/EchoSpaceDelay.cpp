@@ -29,6 +29,8 @@ void EchoSpaceDelay::prepareModel()
 
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
     modulation.prepare (sampleRate);
+    levelAt.assign ((size_t) blockSize, 0.0);
+    recordedAt.assign ((size_t) blockSize, 0.0);
 }
 
 void EchoSpaceDelay::resetModel()
@@ -45,6 +47,8 @@ void EchoSpaceDelay::resetModel()
 void EchoSpaceDelay::releaseModel()
 {
     line.release();
+    std::vector<double>().swap (levelAt);
+    std::vector<double>().swap (recordedAt);
 }
 
 void EchoSpaceDelay::onParam (int index, double value)
@@ -64,8 +68,17 @@ void EchoSpaceDelay::processModel (double* samples, int numSamples)
     processInSeries (samples, numSamples, inputShelfA, inputShelfB);
     reverseBlock (samples, numSamples);
 
-    double* const modulationAt = modulationBlock.data();
-    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
+    // Where each sample reads the tape does not depend on the audio: laid
+    // out for the block first, the glides stepping as they would sample by
+    // sample.
+    double* const readAt = modulationBlock.data();
+    modulation.render (readAt, numSamples, lfoPhaseOffset);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        readAt[i] = msToSamples (readAt[i] * modDepthMs.current + loopDelayMs());
+        glideDelay();
+        modDepthMs.step();
+    }
 
     // The loop's filters run on copies held in locals for the block: the
     // line's stores could alias the members, which would send every filter
@@ -73,35 +86,45 @@ void EchoSpaceDelay::processModel (double* samples, int numSamples)
     Biquad recA = recordShelfA, recB = recordShelfB, tone = toneShelf;
     OnePole cut = lowCut, follower = levelFollower;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The record stage (its logarithm and fourfold clipper) depends on
+    // nothing later in the loop, so it runs over a whole run of samples at
+    // once, which lets the samples overlap; the run is short enough that no
+    // sample of it reads what the run records.
+    const int run = line.longestRunBefore (readAt, numSamples);
+    for (int start = 0; start < numSamples; start += run)
     {
-        const double x = samples[i];
-        const double delay = loopDelayMs();
-        const double m = modulationAt[i];
-        double wet = line.read (msToSamples (m * modDepthMs.current + delay));
+        const int count = std::min (run, numSamples - start);
 
-        if (reverseOn)
-            wet += x;
-        wet = swellStage (wet);
-        if (lowCutOn)
-            wet = cut.highPass (wet);
+        for (int j = 0; j < count; ++j)
+        {
+            const int i = start + j;
+            const double x = samples[i];
+            double wet = line.readAhead (readAt[i], j);
 
-        double f = feedback.current * wet;
-        if (! reverseOn)
-            f += x;
-        f = recA.process (f);
-        f = recB.process (f);
-        const double r = f * recordAttenuation;
+            if (reverseOn)
+                wet += x;
+            wet = swellStage (wet);
+            if (lowCutOn)
+                wet = cut.highPass (wet);
 
-        const double level = follower.lowPass (r == 0.0 ? silenceLevel : std::abs (r));
-        line.write (recordGain (level) * recordClip (r));
-        glideDelay();
+            double f = feedback.current * wet;
+            if (! reverseOn)
+                f += x;
+            f = recA.process (f);
+            f = recB.process (f);
+            const double r = f * recordAttenuation;
+            recordedAt[(size_t) j] = r;
+            levelAt[(size_t) j] = follower.lowPass (r == 0.0 ? silenceLevel : std::abs (r));
 
-        // The tone shelf shapes only what is heard; running it here rather
-        // than over the block afterwards gives the same samples sooner.
-        samples[i] = tone.process (wet);
-        feedback.step();
-        modDepthMs.step();
+            // The tone shelf shapes only what is heard; running it here
+            // rather than over the block afterwards gives the same samples
+            // sooner.
+            samples[i] = tone.process (wet);
+            feedback.step();
+        }
+
+        for (int j = 0; j < count; ++j)
+            line.write (recordGain (levelAt[(size_t) j]) * recordClip (recordedAt[(size_t) j]));
     }
 
     recordShelfA = recA;

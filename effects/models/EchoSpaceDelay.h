@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 // "Echo-Space": a tape echo whose record amplifier overdrives. The playback
 // signal, moved by wow, flutter and a splice bump, is heard as it is and fed
@@ -68,5 +69,7 @@ private:
     OnePole levelFollower { 54.0 };
     OnePole lowCut { 150.0 };
     DelayLine line;
+    std::vector<double> levelAt;    // the record stage's inputs over a run of samples
+    std::vector<double> recordedAt;
     Tape modulation;
 };
