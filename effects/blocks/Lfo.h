@@ -111,7 +111,8 @@ struct Lfo
     }
 
     // Fills out[0, n) with the values value (phaseOffset) and advance() would
-    // give sample by sample, times amplitude, and moves the oscillator on by n.
+    // give sample by sample (to the rounding of the phase), times amplitude,
+    // and moves the oscillator on by n.
     void render (double* out, int n, double phaseOffset, double amplitude = 1.0) noexcept
     {
         renderBlock<false> (out, n, phaseOffset, amplitude);
