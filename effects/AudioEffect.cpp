@@ -124,17 +124,28 @@ void AudioEffect::processChunk (double* samples, int numSamples) noexcept
 
 void AudioEffect::commonHead (double* samples, int numSamples) noexcept
 {
+    // The ramp and the gate run on copies held in locals for the block: the
+    // stores to the copies and the block could alias the members, which
+    // would send the gate's state through memory on every sample.
+    Glide ramp = inputGain;
+    InputGate inputGate = gate;
+    double* const dry = dryCopy.data();
+    double* const bypass = bypassCopy.data();
+
     for (int i = 0; i < numSamples; ++i)
     {
         // A non-finite input sample would poison the delay memory for good.
         const double x = std::isfinite (samples[i]) ? samples[i] : 0.0;
-        dryCopy[(size_t) i] = x;
-        bypassCopy[(size_t) i] = x;
+        dry[i] = x;
+        bypass[i] = x;
 
-        const double ramped = x * inputGain.current;
-        inputGain.step();
-        samples[i] = gate.process (ramped);
+        const double ramped = x * ramp.current;
+        ramp.step();
+        samples[i] = inputGate.process (ramped);
     }
+
+    inputGain = ramp;
+    gate = inputGate;
 }
 
 void AudioEffect::pingPongOffset (double* samples, int numSamples) noexcept

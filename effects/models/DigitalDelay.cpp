@@ -52,15 +52,28 @@ void DigitalDelay::onParam (int index, double value)
 
 void DigitalDelay::processModel (double* samples, int numSamples)
 {
-    processInSeries (samples, numSamples, inputHighPass, inputLowPass);
-    reverseBlock (samples, numSamples);
+    // Reverse playback works on the filtered block as a whole; otherwise the
+    // input filters run inside the loop, where their recursions overlap with
+    // the rest of each sample's work instead of taking a pass of their own.
+    const bool inputFiltersInLoop = ! reverseOn;
+    if (! inputFiltersInLoop)
+    {
+        processInSeries (samples, numSamples, inputHighPass, inputLowPass);
+        reverseBlock (samples, numSamples);
+    }
 
     double* const modulationAt = modulationBlock.data();
     lfo.render (modulationAt, numSamples, lfoPhaseOffset);
 
+    // The filters run on copies held in locals for the block: the line's
+    // stores could alias the members, which would send every filter history
+    // through memory on every sample.
+    FirstOrderBiquad highPass = inputHighPass, lowPass = inputLowPass;
+    Biquad tone = toneShelf;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
+        const double x = inputFiltersInLoop ? lowPass.processInputFirst (highPass.processInputFirst (samples[i])) : samples[i];
         const double delay = loopDelayMs();
         const double m = modulationAt[i];
         double a = line.read (msToSamples (m * modDepthMs.current + delay));
@@ -78,10 +91,14 @@ void DigitalDelay::processModel (double* samples, int numSamples)
         line.write (loopLimiter.process (f));
         glideDelay();
 
-        samples[i] = a;
+        // The tone shelf shapes only what is heard; running it here rather
+        // than over the block afterwards gives the same samples sooner.
+        samples[i] = tone.processInputFirst (a);
         feedback.step();
         modDepthMs.step();
     }
 
-    toneShelf.process (samples, numSamples);
+    inputHighPass = highPass;
+    inputLowPass = lowPass;
+    toneShelf = tone;
 }
