@@ -54,6 +54,31 @@ std::vector<double> programInput()
     return input;
 }
 
+// The loop every stereo case runs: each iteration hands the next block of
+// the input to both channels (denormals flushed, as the plug-in's
+// processBlock does), then calls afterBlock; reports the realtime factor.
+template <typename ProcessChannels, typename AfterBlock>
+void runStereo (benchmark::State& state, ProcessChannels processChannels, AfterBlock afterBlock)
+{
+    const auto input = programInput();
+    std::vector<double> left (blockSize), right (blockSize);
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        std::copy_n (input.begin() + (long) position, blockSize, left.begin());
+        std::copy_n (input.begin() + (long) position, blockSize, right.begin());
+        position = (position + blockSize) % input.size();
+
+        processChannels (left.data(), right.data());
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        afterBlock();
+    }
+
+    state.counters["realtime"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 struct FloorChannel
 {
     DelayLine line;
@@ -80,27 +105,18 @@ void stereoFloor (benchmark::State& state)
         channel.delayMs.setTarget (300.0); // keeps the glide moving
     }
 
-    const auto input = programInput();
-    std::vector<double> left (blockSize), right (blockSize);
-    size_t position = 0;
-    for (auto _ : state)
-    {
-        const juce::ScopedNoDenormals noDenormals;
-        std::copy_n (input.begin() + (long) position, blockSize, left.begin());
-        std::copy_n (input.begin() + (long) position, blockSize, right.begin());
-        position = (position + blockSize) % input.size();
-
-        channels[0].process (left.data(), blockSize);
-        channels[1].process (right.data(), blockSize);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-        // Back and forth, so the smoothing never settles.
-        for (auto& channel : channels)
-            if (std::abs (channel.delayMs.current - channel.delayMs.target) < 1.0)
-                channel.delayMs.setTarget (channel.delayMs.target == 300.0 ? 250.0 : 300.0);
-    }
-
-    state.counters["realtime"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
+    runStereo (
+        state,
+        [&] (double* left, double* right) {
+            channels[0].process (left, blockSize);
+            channels[1].process (right, blockSize);
+        },
+        [&] {
+            // Back and forth, so the smoothing never settles.
+            for (auto& channel : channels)
+                if (std::abs (channel.delayMs.current - channel.delayMs.target) < 1.0)
+                    channel.delayMs.setTarget (channel.delayMs.target == 300.0 ? 250.0 : 300.0);
+        });
 }
 
 void stereoModel (benchmark::State& state, int effect)
@@ -112,24 +128,13 @@ void stereoModel (benchmark::State& state, int effect)
         handOverParameters (effect, c == 1, defaultOf, [&] (int index, float value) { channels[c]->setParam (index, value); });
     }
 
-    const auto input = programInput();
-
-    std::vector<double> left (blockSize), right (blockSize);
-    size_t position = 0;
-    for (auto _ : state)
-    {
-        const juce::ScopedNoDenormals noDenormals;
-        std::copy_n (input.begin() + (long) position, blockSize, left.begin());
-        std::copy_n (input.begin() + (long) position, blockSize, right.begin());
-        position = (position + blockSize) % input.size();
-
-        channels[0]->process (left.data(), blockSize);
-        channels[1]->process (right.data(), blockSize);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-
-    state.counters["realtime"] = benchmark::Counter (blockSize / rate, benchmark::Counter::kIsIterationInvariantRate);
+    runStereo (
+        state,
+        [&] (double* left, double* right) {
+            channels[0]->process (left, blockSize);
+            channels[1]->process (right, blockSize);
+        },
+        [] {});
 }
 
 // Memory one plug-in instance holds with the model selected, prepared at

@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/SupportMail.h"
+#include "editor/lookandfeel/ArtworkDrawing.h"
 #include "editor/lookandfeel/RackDrawables.h"
 
 namespace
@@ -151,11 +152,7 @@ void SettingsWindow::paint (juce::Graphics& g)
     const auto corner = 0.01f * width;
     const auto line = 0.002f * width;
 
-    g.fillAll (juce::Colour (0x7F000000));
-    g.setColour (juce::Colour (0xD0000000));
-    g.fillRoundedRectangle (panel, corner);
-    g.setColour (juce::Colour (0xFFDBDBDB));
-    g.drawRoundedRectangle (panel.reduced (line / 2.0f), corner, line);
+    ArtworkDrawing::drawOverlayPanel (g, panel, corner, line);
 }
 
 void SettingsWindow::setUnfolded (bool shouldBeOpen)

@@ -1,6 +1,7 @@
 #include "editor/SubdivisionMenu.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/lookandfeel/ArtworkDrawing.h"
 #include "editor/lookandfeel/RackDrawables.h"
 
 #include <algorithm>
@@ -95,11 +96,7 @@ void SubdivisionMenu::paint (juce::Graphics& g)
     const auto corner = 0.005f * width;
     const auto line = 0.002f * width;
 
-    g.fillAll (juce::Colour (0x7F000000));
-    g.setColour (juce::Colour (0xD0000000));
-    g.fillRoundedRectangle (panel, corner);
-    g.setColour (juce::Colour (0xFFDBDBDB));
-    g.drawRoundedRectangle (panel.reduced (line / 2.0f), corner, line);
+    ArtworkDrawing::drawOverlayPanel (g, panel, corner, line);
 }
 
 void SubdivisionMenu::buttonClicked (juce::Button* button)

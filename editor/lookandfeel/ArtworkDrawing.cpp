@@ -43,4 +43,13 @@ void drawFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
     g.drawImageTransformed (image, juce::AffineTransform::scale (scale).translated (x, y));
 }
 
+void drawOverlayPanel (juce::Graphics& g, juce::Rectangle<float> panel, float corner, float line)
+{
+    g.fillAll (juce::Colour (0x7F000000));
+    g.setColour (juce::Colour (0xD0000000));
+    g.fillRoundedRectangle (panel, corner);
+    g.setColour (juce::Colour (0xFFDBDBDB));
+    g.drawRoundedRectangle (panel.reduced (line / 2.0f), corner, line);
+}
+
 }  // namespace ArtworkDrawing

@@ -22,4 +22,9 @@ void drawFitted (juce::Graphics& g, const juce::Drawable& drawable, juce::Rectan
 // height / image height), centred in `area`; nothing for an empty image.
 void drawFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area);
 
+// The overlays' look (settings window, subdivision menu): the whole
+// component dimmed, then `panel` as a dark rounded rectangle with a light
+// outline of `line` width inside its edge.
+void drawOverlayPanel (juce::Graphics& g, juce::Rectangle<float> panel, float corner, float line);
+
 }  // namespace ArtworkDrawing

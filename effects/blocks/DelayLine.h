@@ -44,30 +44,7 @@ struct DelayLine
 
     // Linear-interpolated read delaySamples behind writeIndex, clamped to
     // [0, size − 1]. An unallocated line reads 0.
-    double read (double delaySamples) const noexcept
-    {
-        if (size <= 0)
-            return 0.0;
-
-        double t = delaySamples;
-        if (t > (double) (size - 1))
-            t = (double) (size - 1);
-        else if (! (t >= 0.0)) // also catches NaN
-            t = 0.0;
-
-        const int whole = (int) t;
-        const double fraction = t - (double) whole;
-
-        int i0 = writeIndex - whole;
-        if (i0 < 0)
-            i0 += size;
-        int i1 = i0 - 1;
-        if (i1 < 0)
-            i1 += size;
-
-        const double* b = buffer.data();
-        return b[i0] + (b[i1] - b[i0]) * fraction;
-    }
+    double read (double delaySamples) const noexcept { return readAhead (delaySamples, 0); }
 
     // What read (delaySamples) will return once `ahead` more samples are
     // written, for owners that write a run of samples only after reading
@@ -81,7 +58,7 @@ struct DelayLine
         double t = delaySamples;
         if (t > (double) (size - 1))
             t = (double) (size - 1);
-        else if (! (t >= 0.0))
+        else if (! (t >= 0.0)) // also catches NaN
             t = 0.0;
 
         const int whole = (int) t;

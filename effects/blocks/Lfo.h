@@ -213,11 +213,11 @@ private:
 
             switch (shape)
             {
-                case 1:  fillWindow<add> (out, count, windowStart, done, amplitude, [this] (double a) { return triangle (a); }); break;
-                case 2:  fillWindow<add> (out, count, windowStart, done, amplitude, [this] (double a) { return a < skew ? 1.0 : -1.0; }); break;
-                case 3:  fillWindow<add> (out, count, windowStart, done, amplitude, [] (double a) { return 2.0 * a - 1.0; }); break;
-                case 4:  fillWindow<add> (out, count, windowStart, done, amplitude, [] (double a) { return (1.0 - a) * 2.0 - 1.0; }); break;
-                case 5:  fillWindow<add> (out, count, windowStart, done, amplitude, [this] (double a) { return shapeAt (a); }); break;
+                case 1:  fillWindow<add> (out, count, windowStart, (double) done, increment, amplitude, [this] (double a) { return triangle (a); }); break;
+                case 2:  fillWindow<add> (out, count, windowStart, (double) done, increment, amplitude, [this] (double a) { return a < skew ? 1.0 : -1.0; }); break;
+                case 3:  fillWindow<add> (out, count, windowStart, (double) done, increment, amplitude, [] (double a) { return 2.0 * a - 1.0; }); break;
+                case 4:  fillWindow<add> (out, count, windowStart, (double) done, increment, amplitude, [] (double a) { return (1.0 - a) * 2.0 - 1.0; }); break;
+                case 5:  fillWindow<add> (out, count, windowStart, (double) done, increment, amplitude, [this] (double a) { return shapeAt (a); }); break;
                 default: renderSineWindow (out, count, windowStart, (double) done, increment, amplitude, add); break;
             }
 
@@ -225,26 +225,6 @@ private:
             n -= count;
             sinceAnchor += count;
             phase = phaseAfter (anchorPhase, anchorIncrement, sinceAnchor);
-        }
-    }
-
-    // count samples of a window from its sample first on, the window
-    // starting at phase windowStart; the increment is below
-    // 1 / anchorInterval, so every phase is below 2 and one subtraction
-    // wraps it.
-    template <bool add, typename Shape>
-    void fillWindow (double* out, int count, double windowStart, int64_t first, double amplitude, Shape shapeOf) const noexcept
-    {
-        const double step = increment;
-        const double from = (double) first;
-        for (int j = 0; j < count; ++j)
-        {
-            // Selecting a constant and subtracting it unconditionally keeps
-            // the loop free of branches, so it runs several samples at once.
-            double a = windowStart + (from + (double) j) * step;
-            a -= a >= 1.0 ? 1.0 : 0.0;
-            const double v = amplitude * shapeOf (a);
-            out[j] = add ? out[j] + v : v;
         }
     }
 

@@ -7,13 +7,7 @@ namespace
 template <bool add>
 inline void fill (double* out, int count, double windowStart, double first, double step, double amplitude) noexcept
 {
-    for (int j = 0; j < count; ++j)
-    {
-        double a = windowStart + (first + (double) j) * step;
-        a -= a >= 1.0 ? 1.0 : 0.0;
-        const double v = amplitude * Lfo::sinCycles (a);
-        out[j] = add ? out[j] + v : v;
-    }
+    fillWindow<add> (out, count, windowStart, first, step, amplitude, [] (double a) { return Lfo::sinCycles (a); });
 }
 
 using Build = void (*) (double*, int, double, double, double, double, bool) noexcept;
