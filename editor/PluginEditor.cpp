@@ -177,6 +177,7 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
         const auto& knob = rackSliderSpecs[i];
         rackSliders[i] = std::make_unique<RackRotarySlider> (*this, parameters, knob.parameterId, knob.title, knob.suffix, knob.decimals, 0.1f);
     }
+    timeGroup = std::make_unique<TimeGroup> (controlGroups[0], rackSliders[delayKnob]->knob.knob, [this] { leaveTempoSync(); });
     for (int k = 0; k < (int) modelLeds.size(); ++k)
         modelLeds[(size_t) k] = std::make_unique<ImageSwitch> (&parameters, "program", k + 1, ImageSwitch::Mode::Radio, "ProgramLed");
     for (int i = 0; i < (int) nimbusModeLeds.size(); ++i)
@@ -222,7 +223,6 @@ NebulonAudioProcessorEditor::~NebulonAudioProcessorEditor()
     tapTempoLed.removeListener (this);
     tapTempoLabel.removeListener (this);
     subdivisionTile.getButton().removeListener (this);
-    rackSliders[delayKnob]->knob.knob.removeListener (this);
     for (auto& group : controlGroups)
         group.removeMouseListener (this);
 }
@@ -258,7 +258,6 @@ void NebulonAudioProcessorEditor::setUpControls()
         slider->titleLabel.setFont (boldFont);
         slider->valueLabel.setFont (bookFont);
     }
-    rackSliders[delayKnob]->knob.knob.addListener (this);
 
     modelKnob.knob.setLookAndFeel (&modelKnobLookAndFeel);
     addChildComponent (modelKnob);
@@ -484,10 +483,11 @@ void NebulonAudioProcessorEditor::setActiveUIElements()
     else
     {
         tapTempoSwitch.setVisible (false);
-        for (auto& group : controlGroups)
+        // The time group is refilled below, through its hold.
+        for (size_t g = 1; g < controlGroups.size(); ++g)
         {
-            group.setComponents ({});
-            group.setVisible (false);
+            controlGroups[g].setComponents ({});
+            controlGroups[g].setVisible (false);
         }
 
         for (auto* control : std::initializer_list<juce::Component*> { &bypassLabel, &tapTempoLabel, &statusLed, &tapTempoLed, &trailsSwitch, &modelKnob, &presetSwitch })
@@ -510,10 +510,11 @@ void NebulonAudioProcessorEditor::setActiveUIElements()
         headSwitch.setVisible (multihead);
         headLabel.setVisible (multihead);
 
-        for (auto& slider : rackSliders)
+        // The delay knob belongs to the time group.
+        for (size_t i = feedbackKnob; i < rackSliders.size(); ++i)
         {
-            addChildComponent (*slider);
-            slider->setVisible (false);
+            addChildComponent (*rackSliders[i]);
+            rackSliders[i]->setVisible (false);
         }
         for (auto* control : getActiveRackSliders (model))
             control->setVisible (true);
@@ -562,11 +563,11 @@ void NebulonAudioProcessorEditor::setTimeComponent (ViewTheme view, bool syncOn,
     auto* const other = syncOn ? delay : tile;
 
     if (view == ViewTheme::Rack)
-        controlGroups[0].setComponents ({ active });
+        timeGroup->fill ({ active });
     else if (view == ViewTheme::Pedal)
-        controlGroups[0].setComponents ({ active, other, &syncSwitchPedal });
+        timeGroup->fill ({ active, other, &syncSwitchPedal });
     else
-        controlGroups[0].setComponents ({});
+        timeGroup->fill ({});
 }
 
 bool NebulonAudioProcessorEditor::containsComponent (const juce::Component* parent, const juce::Component* candidate)
@@ -717,14 +718,11 @@ void NebulonAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
 }
 
-void NebulonAudioProcessorEditor::sliderValueChanged (juce::Slider*) {}
-
-void NebulonAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+void NebulonAudioProcessorEditor::leaveTempoSync()
 {
-    if (slider != &rackSliders[delayKnob]->knob.knob || ! syncIsOn())
-        return;
-
     // Turning the delay knob by hand leaves tempo sync.
+    if (! syncIsOn())
+        return;
     if (auto* tempoSync = parameters.getParameter ("tempoSync"))
         tempoSync->setValueNotifyingHost (tempoSync->convertTo0to1 (0.0f));
 }

@@ -5,6 +5,7 @@
 #include "editor/SubdivisionMenu.h"
 #include "editor/SubdivisionTile.h"
 #include "editor/TapTempoState.h"
+#include "editor/TimeGroup.h"
 #include "editor/ViewTheme.h"
 #include "editor/lookandfeel/ComboBoxLookAndFeel.h"
 #include "editor/lookandfeel/LabelLookAndFeel.h"
@@ -48,7 +49,6 @@ class NebulonAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::AudioProcessorValueTreeState::Listener,
                                     private juce::ValueTree::Listener,
                                     private juce::Button::Listener,
-                                    private juce::Slider::Listener,
                                     public EditorSizing
 {
 public:
@@ -96,6 +96,7 @@ public:
     juce::Component& getSettingsComponent() { return settingsWindow; }
     SettingsWindow& getSettingsWindow() { return settingsWindow; }
     SubdivisionTile& getSubdivisionTile() { return subdivisionTile; }
+    TimeGroup& getTimeGroup() { return *timeGroup; }
     SubdivisionMenu& getSubdivisionMenu() { return subdivisionMenu; }
     juce::Component& getShade() { return shade; }
     InterpolatedButton& getTapTempoLed() { return tapTempoLed; }
@@ -112,8 +113,7 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void buttonClicked (juce::Button*) override;
-    void sliderValueChanged (juce::Slider*) override;
-    void sliderDragStarted (juce::Slider*) override;
+    void leaveTempoSync();
 
     void configureView (ViewTheme view);
     void layOutView (bool pedal);
@@ -171,6 +171,7 @@ private:
     TapTempoState tapTempoState;
     SubdivisionTile subdivisionTile;
     SubdivisionMenu subdivisionMenu;
+    std::unique_ptr<TimeGroup> timeGroup; // over group 0 and the delay knob
 
     // Declared last: destroyed first, cancelling any change still on its way
     // from another thread before the controls go.

@@ -144,6 +144,55 @@ TEST (EditorControls, GrabbingTheDelayKnobLeavesTempoSync)
     }
 }
 
+TEST (EditorControls, AHeldDelayKnobStaysPutAndContinuesFromTheSyncedTime)
+{
+    // The Pedal view's time group unfolded with tempo sync on: the note value
+    // first, the delay knob second. The pointer grabs the knob and drags it.
+    struct Case
+    {
+        float dy;  // upwards is negative
+        float low, high;
+    };
+    const Case cases[] {
+        { -1.0f, 1000.0f, 1040.0f },
+        { 1.0f, 960.0f, 1000.0f },
+        { -18.0f, 1050.0f, 1600.0f },
+        { 18.0f, 600.0f, 960.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.dy);
+        OpenEditor open;
+        auto& editor = *open.editor;
+        open.set ("delayTime", 1000.0f);
+        open.set ("tempoSync", 1.0f);
+        auto& group = editor.getControlGroup (0);
+        auto& delayKnob = editor.getRackSlider (delay);
+        group.mouseEnter (mouseEventAt (group));
+        ASSERT_TRUE (group.isExpanded());
+        ASSERT_EQ (group.getComponents()[1], &delayKnob);
+
+        HeldPointer pointer (editor, delayKnob.knob.knob);
+        const auto place = pointer.placeOfTarget();
+        pointer.press();
+        EXPECT_EQ (open.value ("tempoSync"), 0.0f) << "grabbing the knob leaves sync";
+        EXPECT_EQ (pointer.placeOfTarget(), place) << "the held knob does not move";
+        pointer.moveBy (0.0f, c.dy);
+        EXPECT_EQ (pointer.placeOfTarget(), place);
+        EXPECT_GT (open.value ("delayTime"), c.low);
+        EXPECT_LT (open.value ("delayTime"), c.high);
+        pointer.release();
+
+        // Let go, the controls stay where the pointer is until the group folds;
+        // then the knob is the time control shown at rest.
+        EXPECT_EQ (group.getComponents()[1], &delayKnob);
+        group.mouseExit (mouseEventAt (group));
+        EXPECT_FALSE (group.isExpanded());
+        EXPECT_EQ (group.getComponents().front(), &delayKnob);
+        EXPECT_TRUE (delayKnob.isVisible());
+    }
+}
+
 TEST (EditorControls, TapsOnTheTapControlsSetTheDelayAtThePress)
 {
     OpenEditor open;

@@ -59,7 +59,7 @@ TEST_F (Knobs, ValueTextsCarryTheirDecimalsAndSuffix)
     }
 }
 
-TEST_F (Knobs, TypedEntryReadsTheLeadingNumberClampsAndRewrites)
+TEST_F (Knobs, TypedEntryReadsTheValueInTheKnobsUnitClampsAndRewrites)
 {
     struct Case
     {
@@ -75,9 +75,16 @@ TEST_F (Knobs, TypedEntryReadsTheLeadingNumberClampsAndRewrites)
     };
     const Case cases[] = {
         { "above the range", "delayTime", " ms", 0, 400, "5000", 2000, "2000 ms", 1 },
-        { "nothing numeric", "feedback", "%", 0, 50, "-", 0, "0%", 1 },
-        { "letters only", "mix", "%", 0, 50, "abc", 0, "0%", 1 },
+        { "nothing numeric", "feedback", "%", 0, 50, "-", 50, "50%", 0 },
+        { "letters only", "mix", "%", 0, 50, "abc", 50, "50%", 0 },
+        { "empty", "delayTime", " ms", 0, 400, "", 400, "400 ms", 0 },
+        { "an exponent", "delayTime", " ms", 0, 400, "1e3", 400, "400 ms", 0 },
+        { "another unit", "delayTime", " ms", 0, 400, "2 Hz", 400, "400 ms", 0 },
         { "with a unit", "delayTime", " ms", 0, 400, "450 ms", 450, "450 ms", 1 },
+        { "in seconds, decimal comma", "delayTime", " ms", 0, 400, "0,375 s", 375, "375 ms", 1 },
+        { "a percentage", "mix", "%", 0, 50, " 60 % ", 60, "60%", 1 },
+        { "a level with its sign", "outputLevel", " dB", 1, 0, "+3dB", 3, "3.0 dB", 1 },
+        { "a rate", "modRate", " Hz", 2, 1, "2.5 Hz", 2.5f, "2.50 Hz", 1 },
         { "below the range", "delayTime", " ms", 0, 400, "-20", 32, "32 ms", 1 },
         { "the current value again", "feedback", "%", 0, 50, "50", 50, "50%", 0 },
         { "the current value, other form", "feedback", "%", 0, 50, " 50.0", 50, "50%", 0 },
@@ -97,7 +104,7 @@ TEST_F (Knobs, TypedEntryReadsTheLeadingNumberClampsAndRewrites)
     }
 }
 
-TEST_F (Knobs, TheValueEditorRefusesLettersAndLongNumbers)
+TEST_F (Knobs, TheValueEditorKeepsWhatIsTypedUpToSixteenCharacters)
 {
     RackRotarySlider knob (editor, state(), "delayTime", "DELAY TIME", " ms", 0);
     knob.setBounds (0, 0, 60, 100);
@@ -111,9 +118,10 @@ TEST_F (Knobs, TheValueEditorRefusesLettersAndLongNumbers)
         const char* kept;
     };
     const Case cases[] = {
-        { "1234567890123", "1234567890" },
-        { "12ab3", "123" },
-        { "ms", "" },
+        { "12345678901234567890", "1234567890123456" },
+        { "12ab3", "12ab3" },  // kept, so it is refused as a whole, not read as 123
+        { "1e3", "1e3" },
+        { "0,375 s", "0,375 s" },
         { "+1.5-", "+1.5-" },
     };
     for (const auto& c : cases)

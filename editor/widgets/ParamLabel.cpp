@@ -7,7 +7,7 @@ juce::TextEditor* ParamLabel::createEditorComponent()
     textEditor->setJustification (juce::Justification::centred);
     textEditor->setIndents (0, 0);
     textEditor->setBorder ({});  // the text fills the label's height
-    textEditor->setInputRestrictions (maxCharacters, allowedCharacters);
+    textEditor->setInputRestrictions (maxCharacters);
 
     copyAllExplicitColoursTo (*textEditor);
 

@@ -1,5 +1,6 @@
 #include "editor/widgets/RackRotarySlider.h"
 
+#include "editor/ValueParser.h"
 #include "editor/lookandfeel/NumberText.h"
 
 #include <cmath>
@@ -101,13 +102,18 @@ void RackRotarySlider::labelTextChanged (juce::Label* label)
     if (label != &valueLabel || parameter == nullptr)
         return;
 
-    const auto range = parameter->getNormalisableRange();
-    auto typed = (float) label->getText().getDoubleValue();
-    if (! std::isfinite (typed))
-        typed = range.start;
-    const auto v = typed <= range.start ? range.start : (typed >= range.end ? range.end : typed);
-
     const auto before = parameter->convertFrom0to1 (parameter->getValue());
+    const auto typed = ValueParser::parse (label->getText(), ValueParser::unitOfSuffix (suffix));
+    if (! typed.has_value())
+    {
+        // Not a value: nothing changes, the field shows the value again.
+        valueLabel.setText (valueText (before), juce::dontSendNotification);
+        return;
+    }
+
+    const auto range = parameter->getNormalisableRange();
+    const auto v = *typed <= (double) range.start ? range.start : (*typed >= (double) range.end ? range.end : (float) *typed);
+
     if (v == before)
     {
         valueLabel.setText (valueText (before), juce::dontSendNotification);

@@ -25,10 +25,11 @@ public:
     void resized() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
-    // Typed entry: the leading number of the text (0 when there is none),
-    // clamped to the parameter's range, written when it differs from the
-    // current value; the text is rewritten when the value was already set or
-    // the parameter's range snapped it.
+    // Typed entry: the text read as a value in the knob's unit (see
+    // ValueParser), clamped to the parameter's range, written when it
+    // differs from the current value; the text is rewritten when it was no
+    // value (the parameter is left alone), when the value was already set or
+    // when the parameter's range snapped it.
     void labelTextChanged (juce::Label* label) override;
 
 private:
