@@ -1,29 +1,14 @@
 // The built bundle's editor, opened through JUCE's VST3 hosting in a real
-// window under a virtual X server, as a host opens it.
+// window on the suite's virtual X server, as a host opens it.
 
 #include "HostedPlugin.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-bool toolInstalled (const char* tool)
-{
-    juce::ChildProcess probe;
-    if (! probe.start ({ "sh", "-c", juce::String ("command -v ") + tool }))
-        return false;
-    probe.readAllProcessOutput();
-    return probe.getExitCode() == 0;
-}
-} // namespace
-
 TEST (HostedEditor, OpensAsOursResizesClosesAndSurvivesModelChangesWhileClosing)
 {
-    if (! toolInstalled ("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup-packages.sh installs it)";
-
     juce::ChildProcess run;
-    ASSERT_TRUE (run.start ({ "xvfb-run", "-a", NEBULON_HOSTED_EDITOR_CHECK, HostedPlugin::bundlePath() }));
+    ASSERT_TRUE (run.start (juce::StringArray { NEBULON_HOSTED_EDITOR_CHECK, HostedPlugin::bundlePath() }));
     const auto report = run.readAllProcessOutput();
     ASSERT_TRUE (run.waitForProcessToFinish (240000)) << report;
     const auto lines = juce::StringArray::fromLines (report.trimEnd());

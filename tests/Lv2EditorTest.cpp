@@ -1,5 +1,5 @@
 // The LV2 build's editor, opened as an LV2 host opens it (instance access,
-// the host's idle calls) in a real window under a virtual X server.
+// the host's idle calls) in a real window on the suite's virtual X server.
 
 #include <juce_core/juce_core.h>
 
@@ -7,12 +7,8 @@
 
 TEST (Lv2Editor, OpensAsOursReportsItsSizeAndTheValuesAStateChangedAndCloses)
 {
-    juce::ChildProcess probe;
-    if (! probe.start ({ "sh", "-c", "command -v xvfb-run" }) || (probe.readAllProcessOutput(), probe.getExitCode() != 0))
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup-packages.sh installs it)";
-
     juce::ChildProcess run;
-    ASSERT_TRUE (run.start ({ "xvfb-run", "-a", NEBULON_LV2_UI_CHECK, NEBULON_LV2_BUNDLE }));
+    ASSERT_TRUE (run.start (juce::StringArray { NEBULON_LV2_UI_CHECK, NEBULON_LV2_BUNDLE }));
     const auto report = run.readAllProcessOutput();
     ASSERT_TRUE (run.waitForProcessToFinish (120000)) << report;
 

@@ -1,5 +1,5 @@
-// The standalone application as a user starts it: under a virtual X server
-// with a null audio device it shows its window and quits cleanly when asked.
+// The standalone application as a user starts it: on the suite's virtual X
+// server with a null audio device it shows its window and quits cleanly when asked.
 
 #include <juce_core/juce_core.h>
 
@@ -7,9 +7,8 @@
 
 TEST (Standalone, StartsShowsItsWindowAndQuitsCleanlyWithoutOutput)
 {
-    for (const char* tool : { "xvfb-run", "xdotool" })
-        if (juce::ChildProcess probe; ! probe.start ({ "sh", "-c", juce::String ("command -v ") + tool }) || (probe.readAllProcessOutput(), probe.getExitCode() != 0))
-            GTEST_SKIP() << tool << " is not installed (scripts/setup-packages.sh installs it)";
+    if (juce::ChildProcess probe; ! probe.start ({ "sh", "-c", "command -v xdotool" }) || (probe.readAllProcessOutput(), probe.getExitCode() != 0))
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup-packages.sh installs it)";
 
     juce::ChildProcess run;
     ASSERT_TRUE (run.start ({ "bash", NEBULON_SOURCE_DIR "/tests/standalone-smoke.sh", NEBULON_STANDALONE_APP }));
