@@ -35,7 +35,7 @@ protected:
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 
     // Plucked tones with silence between them, and one click at 100 ms.
-    juce::File writeInput (const juce::String& name, int channels, double seconds = 1.0) const
+    static juce::AudioBuffer<float> plucks (int channels, double seconds)
     {
         const int length = (int) (seconds * rate);
         juce::AudioBuffer<float> audio (channels, length);
@@ -49,11 +49,68 @@ protected:
                 audio.setSample (c, i, (float) (0.5 * std::exp (-8.0 * t) * std::sin (2.0 * M_PI * (220.0 + 110.0 * c) * t)));
             }
         }
+        return audio;
+    }
+
+    juce::File writeWav (const juce::String& name, const juce::AudioBuffer<float>& audio, int bitsPerSample) const
+    {
+        const auto target = file (name);
+        target.deleteFile(); // a file stream would append to it
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (target.createOutputStream().release(), rate, (unsigned) audio.getNumChannels(), bitsPerSample, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        return target;
+    }
+
+    juce::File writeInput (const juce::String& name, int channels, double seconds = 1.0) const
+    {
+        return writeWav (name, plucks (channels, seconds), 24);
+    }
+
+    enum class Float64Header
+    {
+        formatTag3,
+        extensibleFloat,
+        extensibleInteger, // 64-bit integers: a format no reader takes
+    };
+
+    // A WAV of 64-bit float samples written byte by byte, whose header may
+    // claim frames that the file does not hold.
+    juce::File writeFloat64Wav (const juce::String& name, const juce::AudioBuffer<float>& audio, Float64Header header, int framesClaimedMore = 0) const
+    {
+        const int channels = audio.getNumChannels(), frames = audio.getNumSamples();
+        const bool extensible = header != Float64Header::formatTag3;
+        const auto dataBytes = (juce::uint32) ((frames + framesClaimedMore) * channels * 8);
+
+        juce::MemoryOutputStream bytes;
+        bytes.write ("RIFF", 4);
+        bytes.writeInt ((int) ((extensible ? 60 : 36) + dataBytes));
+        bytes.write ("WAVEfmt ", 8);
+        bytes.writeInt (extensible ? 40 : 16);
+        bytes.writeShort ((short) (extensible ? 0xfffe : 3));
+        bytes.writeShort ((short) channels);
+        bytes.writeInt ((int) rate);
+        bytes.writeInt ((int) rate * channels * 8);
+        bytes.writeShort ((short) (channels * 8));
+        bytes.writeShort (64);
+        if (extensible)
+        {
+            bytes.writeShort (22);
+            bytes.writeShort (64);
+            bytes.writeInt (channels == 2 ? 3 : 4); // front left and right, or front centre
+            // The sub-format GUID: 00000003-... (float) or 00000001-... (integer).
+            const juce::uint8 subFormat[16] { header == Float64Header::extensibleFloat ? (juce::uint8) 3 : (juce::uint8) 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xaa, 0, 0x38, 0x9b, 0x71 };
+            bytes.write (subFormat, sizeof (subFormat));
+        }
+        bytes.write ("data", 4);
+        bytes.writeInt ((int) dataBytes);
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < channels; ++c)
+                bytes.writeDouble ((double) audio.getSample (c, i));
 
         const auto target = file (name);
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (target.createOutputStream().release(), rate, (unsigned) channels, 24, {}, 0));
-        writer->writeFromAudioSampleBuffer (audio, 0, length);
+        target.replaceWithData (bytes.getData(), bytes.getDataSize());
         return target;
     }
 
@@ -335,4 +392,95 @@ TEST_F (Renderer, TakesModelsByNameListsThemAndSaysWhatItRendered)
     EXPECT_NE (unknown.exitCode, 0);
     EXPECT_TRUE (unknown.messages.contains ("no model is called 'reverb'")) << unknown.messages;
     EXPECT_FALSE (file ("out.wav").exists());
+}
+
+TEST_F (Renderer, ReportsTheValuesThePluginHoldsAndRendersExactlyThose)
+{
+    const auto input = writeInput ("in.wav", 1, 0.3).getFullPathName();
+
+    struct Case
+    {
+        juce::StringArray given;
+        const char* reported;
+        juce::StringArray asStored;
+    };
+    const Case cases[] {
+        { { "program=1.5" }, "model 2 \"Wet Analog\";", { "program=2" } },
+        { { "program=2.4", "delayTime=375.4" }, "model 2 \"Wet Analog\", Delay Time 375;", { "program=2", "delayTime=375" } },
+        { { "program=digital", "feedback=59.6", "outputLevel=-1.234" }, "model 11 \"Digital\", Feedback 60, Level (Output) -1.2;", { "program=11", "feedback=60", "outputLevel=-1.2" } },
+        { { "program=8", "modRateFlanger=2.344", "outputLevel=-0.04" }, "model 8 \"Mod Digital\", Mod Rate (JET, MOD) 2.34, Level (Output) 0.0;", { "program=8", "modRateFlanger=2.34", "outputLevel=0" } },
+        { { "feedback=30", "mix=70", "feedback=45" }, "model 1 \"Analog\", Feedback 45, Mix 70;", { "feedback=45", "mix=70" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.given.joinIntoString (" "));
+        juce::StringArray given { input, file ("given.wav").getFullPathName(), "--tail", "0.3" }, asStored { input, file ("stored.wav").getFullPathName(), "--tail", "0.3" };
+        given.addArray (c.given);
+        asStored.addArray (c.asStored);
+
+        const auto result = render (given);
+        ASSERT_EQ (result.exitCode, 0) << result.messages;
+        EXPECT_TRUE (result.messages.contains (juce::String ("with ") + c.reported)) << result.messages;
+        const auto stored = render (asStored);
+        ASSERT_EQ (stored.exitCode, 0) << stored.messages;
+        EXPECT_TRUE (stored.messages.contains (juce::String ("with ") + c.reported)) << stored.messages;
+
+        // What the report names is what was rendered.
+        const auto a = read (file ("given.wav")), b = read (file ("stored.wav"));
+        ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+        EXPECT_GT (a.getMagnitude (0, a.getNumSamples()), 0.01f);
+        EXPECT_EQ (largestDifference (a, b, a.getNumSamples()), 0.0f);
+    }
+}
+
+TEST_F (Renderer, ReadsWavFilesOf64BitFloats)
+{
+    const juce::StringArray settings { "program=11", "delayTime=120", "feedback=50", "mix=50", "--tail", "0.3" };
+
+    struct Case
+    {
+        const char* what;
+        int channels;
+        Float64Header header;
+        int framesClaimedMore;
+        const char* says; // besides "Rendered", or why it is refused
+    };
+    const Case cases[] {
+        { "mono, format tag 3", 1, Float64Header::formatTag3, 0, "" },
+        { "stereo, format tag 3", 2, Float64Header::formatTag3, 0, "" },
+        { "stereo, WAVE_FORMAT_EXTENSIBLE with the float sub-format", 2, Float64Header::extensibleFloat, 0, "" },
+        { "a header claiming 1000 frames more than the file holds", 2, Float64Header::formatTag3, 1000, "warning: the header" },
+        { "64-bit samples of the integer sub-format", 2, Float64Header::extensibleInteger, 0, "cannot read" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // The same samples as 32-bit floats, which every reader takes: the
+        // 64-bit file holds them exactly, so it renders to the same output.
+        const auto audio = plucks (c.channels, 0.5);
+        file ("wide.wav").deleteFile();
+        juce::StringArray reference { writeWav ("float32.wav", audio, 32).getFullPathName(), file ("reference.wav").getFullPathName() };
+        juce::StringArray wide { writeFloat64Wav ("float64.wav", audio, c.header, c.framesClaimedMore).getFullPathName(), file ("wide.wav").getFullPathName() };
+        reference.addArray (settings);
+        wide.addArray (settings);
+
+        const auto expected = render (reference);
+        ASSERT_EQ (expected.exitCode, 0) << expected.messages;
+        const auto result = render (wide);
+        EXPECT_TRUE (result.messages.contains (c.says)) << result.messages;
+        if (c.header == Float64Header::extensibleInteger)
+        {
+            EXPECT_NE (result.exitCode, 0);
+            EXPECT_FALSE (file ("wide.wav").exists());
+            continue;
+        }
+        ASSERT_EQ (result.exitCode, 0) << result.messages;
+
+        const auto a = read (file ("reference.wav")), b = read (file ("wide.wav"));
+        ASSERT_EQ (a.getNumSamples(), b.getNumSamples());
+        EXPECT_GT (b.getMagnitude (0, b.getNumSamples()), 0.1f);
+        EXPECT_EQ (largestDifference (a, b, a.getNumSamples()), 0.0f);
+    }
 }

@@ -4,10 +4,13 @@
 //   nebulon_render in.wav out.wav [id=value ...] [--block N] [--tail S] [--plugin PATH]
 //
 // Parameters are given by ID in their own units (model number, ms, percent,
-// Hz, dB, 0/1 for switches; "program" also by model name). The file is rendered at its own sample rate and
-// written as 32-bit float stereo, followed by a tail in which the echoes ring
-// out.
+// Hz, dB, 0/1 for switches; "program" also by model name). The input is a WAV
+// or AIFF file of integer or 32-bit float samples, or a WAV of 64-bit floats.
+// It is rendered at its own sample rate and written as 32-bit float stereo,
+// followed by a tail in which the echoes ring out; the renderer then prints
+// the model and the values the plug-in holds for the parameters given.
 
+#include "Float64WavReader.h"
 #include "effects/AudioEffect.h"
 #include "processor/Effects.h"
 #include "processor/ParameterTable.h"
@@ -23,6 +26,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,8 +58,8 @@ void printUsage()
     std::cerr << "usage: nebulon_render in.wav out.wav [id=value ...] [--block N] [--tail SECONDS] [--plugin PATH]\n"
                  "       nebulon_render --list-models\n"
                  "\n"
-                 "Renders in.wav (mono or stereo) through Nebulon at the file's sample rate and writes\n"
-                 "out.wav as 32-bit float stereo, including a tail of "
+                 "Renders in.wav (mono or stereo WAV or AIFF, 64-bit float WAV too) through Nebulon at the\n"
+                 "file's sample rate and writes out.wav as 32-bit float stereo, including a tail of "
               << defaultTailSeconds << " s (--tail) in which the echoes ring out.\n"
                  "Blocks of --block samples (default " << defaultBlockSize << ").\n"
                  "\n"
@@ -64,26 +68,6 @@ void printUsage()
     for (const auto& definition : parameterDefinitions)
         std::cerr << "  " << definition.id << " (" << definition.name << "): " << definition.start << " .. " << definition.end << "\n";
     std::cerr << "\n\"program\" also takes a model's name, in any case: program=digital, program=\"Multihead Tape\".\n";
-}
-
-// What was rendered, for the person who asked: the model and every setting
-// given (the others stay at their defaults).
-void reportRendered (const Options& options)
-{
-    int program = 1;
-    for (const auto& definition : parameterDefinitions)
-        if (std::string (definition.id) == "program")
-            program = (int) definition.defaultValue;
-    for (const auto& setting : options.settings)
-        if (std::string (setting.definition->id) == "program")
-            program = (int) setting.value;
-
-    std::cout << "Rendered " << options.output.getFullPathName() << " with model " << program << " \""
-              << effectDisplayNames[(size_t) juce::jlimit (1, (int) effectDisplayNames.size(), program) - 1] << "\"";
-    for (const auto& setting : options.settings)
-        if (std::string (setting.definition->id) != "program")
-            std::cout << ", " << setting.definition->name << " " << setting.value;
-    std::cout << "; other parameters at their defaults; blocks of " << options.blockSize << ", tail " << options.tailSeconds << " s\n";
 }
 
 std::optional<double> parseNumber (const std::string& text)
@@ -103,8 +87,8 @@ std::optional<double> parseNumber (const std::string& text)
 std::string simplified (const std::string& text)
 {
     std::string result;
-    for (const unsigned char c : text)
-        if (std::isalnum (c))
+    for (const char character : text)
+        if (const auto c = (unsigned char) character; std::isalnum (c))
             result += (char) std::tolower (c);
     return result;
 }
@@ -275,6 +259,60 @@ float normalised (const ParameterDefinition& definition, float value)
     return range.convertTo0to1 (range.snapToLegalValue (value));
 }
 
+// What the plug-in holds for "program" and for each parameter given, once
+// each, in the order given. The values are read back from the plug-in, not
+// from what was sent: restoring the state it has just saved makes the host
+// take every parameter's value from the plug-in again.
+std::vector<ParameterSetting> storedValues (juce::AudioPluginInstance& plugin, const std::vector<ParameterSetting>& given)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+
+    std::vector<const ParameterDefinition*> reported { findDefinition ("program") };
+    for (const auto& setting : given)
+        if (std::find (reported.begin(), reported.end(), setting.definition) == reported.end())
+            reported.push_back (setting.definition);
+
+    std::vector<ParameterSetting> stored;
+    for (const auto* definition : reported)
+    {
+        const juce::NormalisableRange<float> range (definition->start, definition->end, definition->step, definition->skew);
+        if (auto* parameter = hostedParameter (plugin, *definition))
+            stored.push_back ({ definition, range.convertFrom0to1 (parameter->getValue()) });
+    }
+    return stored;
+}
+
+// A value in its own units, to the precision of its parameter's step: "375", "-1.2", "2.35".
+std::string formatted (const ParameterDefinition& definition, float value)
+{
+    const int decimals = std::max (0, (int) std::ceil (-std::log10 (definition.step) - 1.0e-3));
+    const double scale = std::pow (10.0, decimals);
+    std::ostringstream text;
+    // Adding zero turns a rounded -0 into 0.
+    text << std::fixed << std::setprecision (decimals) << std::round (value * scale) / scale + 0.0;
+    return text.str();
+}
+
+// What was rendered, for the person who asked: the model and every setting
+// given, as the plug-in holds them (the others stay at their defaults).
+void reportRendered (const Options& options, const std::vector<ParameterSetting>& stored)
+{
+    std::cout << "Rendered " << options.output.getFullPathName();
+    for (const auto& setting : stored)
+    {
+        if (std::string (setting.definition->id) == "program")
+        {
+            const int model = juce::jlimit (1, (int) effectDisplayNames.size(), juce::roundToInt (setting.value));
+            std::cout << " with model " << model << " \"" << effectDisplayNames[(size_t) model - 1] << "\"";
+        }
+        else
+            std::cout << ", " << setting.definition->name << " " << formatted (*setting.definition, setting.value);
+    }
+    std::cout << "; other parameters at their defaults; blocks of " << options.blockSize << ", tail " << options.tailSeconds << " s\n";
+}
+
 // Sets the parameters before the plug-in is prepared, so that preparing
 // builds the chosen model with every value in place (no glide from the
 // defaults at the start of the file). "program" goes last, after the values
@@ -327,6 +365,8 @@ int render (const Options& options)
     formats.registerBasicFormats();
 
     std::unique_ptr<juce::AudioFormatReader> reader (options.input.existsAsFile() ? formats.createReaderFor (options.input) : nullptr);
+    if (reader == nullptr && options.input.existsAsFile())
+        reader = Float64WavReader::open (options.input);
     if (reader == nullptr)
     {
         std::cerr << "error: cannot read '" << inputName << "' as an audio file\n";
@@ -387,6 +427,7 @@ int render (const Options& options)
 
     if (! applySettings (*plugin, options.settings))
         return 1;
+    const auto stored = storedValues (*plugin, options.settings);
 
     plugin->setNonRealtime (true);
     plugin->prepareToPlay (sampleRate, blockSize);
@@ -426,6 +467,7 @@ int render (const Options& options)
         std::cerr << "error: cannot write '" << outputName << "'\n";
         return 1;
     }
+    reportRendered (options, stored);
     return 0;
 }
 } // namespace
@@ -455,8 +497,5 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    const int result = render (*options);
-    if (result == 0)
-        reportRendered (*options);
-    return result;
+    return render (*options);
 }
