@@ -9,6 +9,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,10 @@ std::size_t liveHeapBytes() noexcept
 
 int main (int argc, char** argv)
 {
+    const std::string coldOpen (coldOpenArgument);
+    if (argc == 2 && std::string (argv[1]).rfind (coldOpen, 0) == 0)
+        return runColdEditorOpen (std::atoi (argv[1] + coldOpen.size()));
+
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
