@@ -5,6 +5,7 @@
 // process of its own for every iteration.
 
 #include "benchmarks/BenchSupport.h"
+#include "editor/ArtworkCache.h"
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
@@ -187,7 +188,7 @@ int runColdEditorOpen (int view)
     const auto wallMs = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - wallStart).count();
     const auto cpuMs = threadCpuMs() - cpuStart;
 
-    std::printf ("%.3f %.3f %.0f\n", wallMs, cpuMs, (double) 0);
+    std::printf ("%.3f %.3f %.0f\n", wallMs, cpuMs, (double) ArtworkCache::getInstance().bytesHeld());
     std::fflush (stdout);
     return 0;
 }

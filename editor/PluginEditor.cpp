@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/ArtworkCache.h"
 #include "editor/ArtworkResources.h"
 #include "editor/EditorFonts.h"
 #include "editor/ResizedImage.h"
@@ -118,14 +119,10 @@ std::vector<std::unique_ptr<RackDrawables>> makeEditorArtwork()
 
 TapTempoState::Clock::time_point steadyNow() { return TapTempoState::Clock::now(); }
 
-// A bitmap resource decoded through the process-wide image cache: an editor
-// opened again while the cache still holds it does not decode it again.
-juce::Image decodedImage (int number)
-{
-    if (const auto* resource = ArtworkResources::find (number); resource != nullptr && resource->format != ArtworkResources::Format::svg)
-        return juce::ImageCache::getFromMemory (resource->data, resource->size);
-    return {};
-}
+// A bitmap resource from the process's artwork cache, decoded when first drawn.
+juce::Image decodedImage (int number) { return ArtworkCache::getInstance().bitmap (number); }
+
+constexpr int backgroundResource (bool pedal) { return pedal ? 14 : 17; }
 } // namespace
 
 NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
@@ -193,10 +190,6 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
         panelLabels[(size_t) i].setJustificationType (panelLabelSpecs[i].justification);
     }
 
-    // Taken before the switches get their artwork (which lets the image
-    // cache drop what nothing holds), so a reopened editor finds its
-    // background still decoded.
-    backgroundOf (getViewTheme() == ViewTheme::Pedal ? ViewTheme::Pedal : ViewTheme::Rack);
     setUpControls();
 
     settingsWindow.setAlwaysOnTop (true);
@@ -381,8 +374,8 @@ void NebulonAudioProcessorEditor::setViewTheme (ViewTheme theme)
     if (! editorTree.hasProperty (processor.themeId))
         editorTree.setProperty (processor.themeId, (int) theme, nullptr);
 
-    const auto& background = backgroundOf (theme);
-    const auto ratio = (float) background.getWidth() / (float) background.getHeight();
+    const auto backgroundSize = ArtworkCache::getInstance().photographSize (backgroundResource (theme == ViewTheme::Pedal));
+    const auto ratio = (float) backgroundSize.x / (float) backgroundSize.y;
 
     // A damaged state must not ask for an empty or a gigantic window.
     const auto width = EditorSizing::usableDimension (getEditorWidth(), 800);
@@ -419,13 +412,13 @@ void NebulonAudioProcessorEditor::configureView (ViewTheme view)
     }
 }
 
-const juce::Image& NebulonAudioProcessorEditor::backgroundOf (ViewTheme view)
+const juce::Image& NebulonAudioProcessorEditor::backgroundOf (ViewTheme view, int width)
 {
-    // Decoded when the view is first shown: the photograph of the view not
-    // shown is several megapixels that an editor may never need.
-    auto& background = view == ViewTheme::Pedal ? pedalBackground : rackBackground;
-    if (! background.isValid())
-        background = decodedImage (view == ViewTheme::Pedal ? 14 : 17);
+    // Held while the editor shows the view, so a resize decodes it again only
+    // when the new width asks for more (or less) of the photograph's detail.
+    const auto pedal = view == ViewTheme::Pedal;
+    auto& background = pedal ? pedalBackground : rackBackground;
+    background = ArtworkCache::getInstance().photograph (backgroundResource (pedal), width);
     return background;
 }
 
@@ -662,7 +655,7 @@ void NebulonAudioProcessorEditor::paint (juce::Graphics& g)
     const auto pedal = getViewTheme() == ViewTheme::Pedal;
 
     const auto keyText = juce::String (pedal ? "PedalBackground" : "RackBackground") + juce::String (width);
-    const auto background = getResizedImage (resizedImageKey (keyText), backgroundOf (pedal ? ViewTheme::Pedal : ViewTheme::Rack), width, height);
+    const auto background = getResizedImage (resizedImageKey (keyText), backgroundOf (pedal ? ViewTheme::Pedal : ViewTheme::Rack, width), width, height);
     if (background.isValid())
         g.drawImageAt (background, 0, 0);
 

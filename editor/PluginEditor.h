@@ -124,7 +124,7 @@ private:
     float parameterValue (const char* id) const;
     const RackDrawables& artwork (RackDrawables::Style style) const;
     juce::ValueTree editorSizeTree() const;
-    const juce::Image& backgroundOf (ViewTheme view);
+    const juce::Image& backgroundOf (ViewTheme view, int width);
 
     NebulonAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;

@@ -1,5 +1,6 @@
 #include "editor/lookandfeel/RackDrawables.h"
 
+#include "editor/ArtworkCache.h"
 #include "editor/ArtworkResources.h"
 
 #include <array>
@@ -158,6 +159,6 @@ ImageSet RackDrawables::createImages (Style style)
     if (e == nullptr || e->type != images)
         return {};
 
-    const auto states = decodeStates<juce::Image> (*e, [] (int number) { return ArtworkResources::loadImage (number); });
+    const auto states = decodeStates<juce::Image> (*e, [] (int number) { return ArtworkCache::getInstance().bitmap (number); });
     return { states[0], states[1], states[2] };
 }
