@@ -90,7 +90,10 @@ SuiteDisplay::Attempt SuiteDisplay::startOn (int display)
     // Xvfb's messages, kept to say why it did not start.
     const int messages = memfd_create ("xvfb-messages", MFD_CLOEXEC);
 
-    std::vector<const char*> arguments { "Xvfb", number.c_str(), "-displayfd", readyFd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten", "tcp", nullptr };
+    // No GLX: nothing under test draws with OpenGL, and without it the
+    // server starts in half the time (every test process starts one).
+    std::vector<const char*> arguments { "Xvfb", number.c_str(), "-displayfd", readyFd.c_str(), "-screen", "0", "1920x1200x24",
+                                         "-nolisten", "tcp", "-extension", "GLX", nullptr };
     const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0)
