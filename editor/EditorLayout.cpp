@@ -185,4 +185,10 @@ juce::Rectangle<int> settingsButton (int width) noexcept
     const auto side = (int) (0.05 * width);
     return { corner, corner, side, side };
 }
+
+juce::Rectangle<int> resizeCorner (int width, int height) noexcept
+{
+    const auto side = juce::jmax (12, juce::roundToInt (18.0 * width / 800.0));
+    return { width - side, height - side, side, side };
+}
 } // namespace EditorLayout

@@ -197,7 +197,11 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
     addChildComponent (shade);
 
     startTimer (33);
-    setResizable (true, true);
+    // The host may resize the window; the corner is this editor's own, so
+    // that it grows and shrinks with the window.
+    setResizable (true, false);
+    resizeCorner.setAlwaysOnTop (true);
+    addAndMakeVisible (resizeCorner);
     setViewTheme (getViewTheme());
 
     parameters.addParameterListener ("program", this);
@@ -369,6 +373,15 @@ int NebulonAudioProcessorEditor::getEditorWidth() const
     return (int) editorSizeTree().getProperty (getViewTheme() == ViewTheme::Pedal ? "pedalWidth" : "rackWidth", 800);
 }
 
+int NebulonAudioProcessorEditor::heightFor (int width, float ratio) const
+{
+    // The stored height where it belongs to this width (a resize rounds it
+    // either way), so a window reopens exactly as it was left.
+    const auto derived = (int) ((float) width / ratio);
+    const auto stored = (int) editorSizeTree().getProperty (getViewTheme() == ViewTheme::Pedal ? "pedalHeight" : "rackHeight", 0);
+    return std::abs (stored - (float) width / ratio) <= 1.0f ? stored : derived;
+}
+
 void NebulonAudioProcessorEditor::setViewTheme (ViewTheme theme)
 {
     if (! editorTree.hasProperty (processor.themeId))
@@ -377,10 +390,14 @@ void NebulonAudioProcessorEditor::setViewTheme (ViewTheme theme)
     const auto backgroundSize = ArtworkCache::getInstance().photographSize (backgroundResource (theme == ViewTheme::Pedal));
     const auto ratio = (float) backgroundSize.x / (float) backgroundSize.y;
 
-    // A damaged state must not ask for an empty or a gigantic window.
-    const auto width = EditorSizing::usableDimension (getEditorWidth(), 800);
+    // Resizes stay within the view's limits; a damaged state must not ask
+    // for an empty or a gigantic window either.
+    const auto view = theme == ViewTheme::Pedal ? ViewTheme::Pedal : ViewTheme::Rack;
+    const auto limits = EditorSizing::sizesOf (view);
+    const auto width = EditorSizing::usableWidth (view, getEditorWidth());
+    getConstrainer()->setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     getConstrainer()->setFixedAspectRatio (ratio);
-    setBounds (getX(), getY(), width, (int) ((float) width / ratio));
+    setBounds (getX(), getY(), width, heightFor (width, ratio));
 
     repaint();
     setActiveUIElements();
@@ -621,6 +638,7 @@ void NebulonAudioProcessorEditor::resized()
     }
 
     shade.setBounds (getLocalBounds());
+    resizeCorner.setBounds (EditorLayout::resizeCorner (getWidth(), getHeight()));
     subdivisionMenu.setBounds (getLocalBounds());
     settingsWindow.setBounds (EditorLayout::settingsButton (getWidth()));
 

@@ -99,6 +99,7 @@ public:
     TimeGroup& getTimeGroup() { return *timeGroup; }
     SubdivisionMenu& getSubdivisionMenu() { return subdivisionMenu; }
     juce::Component& getShade() { return shade; }
+    juce::Component& getResizeCorner() { return resizeCorner; }
     InterpolatedButton& getTapTempoLed() { return tapTempoLed; }
     InterpolatedButton& getTapTempoSwitch() { return tapTempoSwitch; }
     LabelSwitch& getTapTempoLabel() { return tapTempoLabel; }
@@ -124,6 +125,7 @@ private:
     float parameterValue (const char* id) const;
     const RackDrawables& artwork (RackDrawables::Style style) const;
     juce::ValueTree editorSizeTree() const;
+    int heightFor (int width, float ratio) const;
     const juce::Image& backgroundOf (ViewTheme view, int width);
 
     NebulonAudioProcessor& processor;
@@ -167,6 +169,7 @@ private:
     std::array<juce::Label, numPanelLabels> panelLabels;
     SettingsWindow settingsWindow;
     Shade shade;
+    juce::ResizableCornerComponent resizeCorner { this, getConstrainer() };
     ClockSource clock;
     TapTempoState tapTempoState;
     SubdivisionTile subdivisionTile;

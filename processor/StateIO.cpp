@@ -207,11 +207,10 @@ void NebulonAudioProcessor::resizeOpenEditorFromState()
     if (editor == nullptr || sizing == nullptr)
         return;
 
-    const int width = EditorSizing::usableDimension (sizing->getEditorWidth(), 800);
+    const auto view = sizing->getViewTheme() == ViewTheme::Pedal ? ViewTheme::Pedal : ViewTheme::Rack;
+    const int width = EditorSizing::usableWidth (view, sizing->getEditorWidth());
     const auto sizes = parameters.state.getOrCreateChildWithName ("editorSize", nullptr);
-    const auto pedal = sizing->getViewTheme() == ViewTheme::Pedal;
-    const int height = pedal ? EditorSizing::usableDimension (sizes.getProperty ("pedalHeight", 668), 668)
-                             : EditorSizing::usableDimension (sizes.getProperty ("rackHeight", 178), 178);
+    const int height = EditorSizing::usableHeight (view, sizes.getProperty (view == ViewTheme::Pedal ? "pedalHeight" : "rackHeight", 0));
 
     auto resize = [target = juce::Component::SafePointer<juce::AudioProcessorEditor> (editor), width, height] {
         if (auto* open = target.getComponent())

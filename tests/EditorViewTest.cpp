@@ -81,6 +81,82 @@ TEST (EditorViews, ARestoreResizesTheOpenEditorAndKeepsItsView)
     }
 }
 
+TEST (EditorViews, ResizesStayWithinEachViewsLimitsAndEverySizeComesBack)
+{
+    struct Case
+    {
+        ViewTheme view;
+        juce::Rectangle<int> asked;
+        int width, height;
+    };
+    const Case cases[] {
+        { ViewTheme::Pedal, { 0, 0, 40, 9 }, 400, 334 },
+        { ViewTheme::Pedal, { 0, 0, 5357, 1197 }, 2400, 2005 },
+        { ViewTheme::Pedal, { 0, 0, 1234, 1031 }, 0, 0 },
+        { ViewTheme::Pedal, { 0, 0, 2400, 2005 }, 2400, 2005 },
+        { ViewTheme::Pedal, { 0, 0, 1001, 500 }, 0, 0 },
+        { ViewTheme::Rack, { 0, 0, 40, 9 }, 400, 89 },
+        { ViewTheme::Rack, { 0, 0, 5357, 1197 }, 2400, 536 },
+        { ViewTheme::Rack, { 0, 0, 401, 90 }, 0, 0 },
+        { ViewTheme::Rack, { 0, 0, 1717, 383 }, 0, 0 },
+    };
+    const auto aspect = [] (ViewTheme view) { return view == ViewTheme::Pedal ? 3840.0 / 3208.0 : 3840.0 / 858.0; };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.asked.toString());
+        OpenEditor open;
+        open.setTheme (c.view);
+        auto& editor = *open.editor;
+
+        // As the corner or the host asks: through the editor's constrainer.
+        editor.getConstrainer()->setBoundsForComponent (&editor, c.asked, false, false, true, true);
+        const auto width = editor.getWidth(), height = editor.getHeight();
+        if (c.width > 0)
+        {
+            EXPECT_EQ (width, c.width);
+            EXPECT_EQ (height, c.height);
+        }
+        else
+        {
+            // Within the limits, at the view's aspect ratio.
+            const auto sizes = EditorSizing::sizesOf (c.view);
+            EXPECT_GE (width, sizes.minWidth);
+            EXPECT_LE (width, sizes.maxWidth);
+            EXPECT_NEAR (height, width / aspect (c.view), 1.0);
+        }
+        EXPECT_EQ (editor.getResizeCorner().getBounds(), EditorLayout::resizeCorner (width, height));
+
+        // Saved and reloaded into a new instance, it opens at that size.
+        juce::MemoryBlock saved;
+        open.processor.getStateInformation (saved);
+        OpenEditor reloaded;
+        reloaded.editor.reset();
+        reloaded.processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        reloaded.open();
+        EXPECT_EQ (reloaded.editor->getWidth(), width);
+        EXPECT_EQ (reloaded.editor->getHeight(), height);
+    }
+}
+
+TEST (EditorViews, TheResizeCornerScalesWithTheWindow)
+{
+    EXPECT_EQ (EditorLayout::resizeCorner (800, 668), juce::Rectangle<int> (782, 650, 18, 18));
+    EXPECT_EQ (EditorLayout::resizeCorner (1600, 1336), juce::Rectangle<int> (1564, 1300, 36, 36));
+    EXPECT_EQ (EditorLayout::resizeCorner (2400, 536), juce::Rectangle<int> (2346, 482, 54, 54));
+    EXPECT_EQ (EditorLayout::resizeCorner (400, 89), juce::Rectangle<int> (388, 77, 12, 12)) << "never too small to grab";
+
+    OpenEditor open;
+    auto& corner = open.editor->getResizeCorner();
+    EXPECT_TRUE (corner.isVisible());
+    EXPECT_EQ (corner.getBounds(), juce::Rectangle<int> (782, 650, 18, 18));
+    open.editor->setVisible (true);
+    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    {
+        open.setTheme (view);
+        EXPECT_EQ (open.editor->getComponentAt (corner.getBounds().getCentre()), &corner) << "the pointer finds it over every control";
+    }
+}
+
 TEST (EditorViews, TheHostedEditorIsOursNotTheGenericOne)
 {
     NebulonAudioProcessor processor;

@@ -513,7 +513,11 @@ TEST (State, RestoreResizesAnOpenEditorFromTheRestoredSizes)
         { "pedal, no sizes", ViewTheme::Pedal, "", 800, 668 },
         { "rack, no sizes", ViewTheme::Rack, "", 800, 178 },
         { "damaged sizes", ViewTheme::Pedal, "<editorSize pedalWidth=\"-5\" pedalHeight=\"big\"/>", 800, 668 },
-        { "gigantic sizes", ViewTheme::Rack, "<editorSize rackWidth=\"2000000000\" rackHeight=\"3\"/>", 4096, 32 },
+        { "gigantic sizes", ViewTheme::Rack, "<editorSize rackWidth=\"2000000000\" rackHeight=\"3\"/>", 2400, 89 },
+        { "largest pedal", ViewTheme::Pedal, "<editorSize pedalWidth=\"2400\" pedalHeight=\"2005\"/>", 2400, 2005 },
+        { "beyond the largest", ViewTheme::Pedal, "<editorSize pedalWidth=\"5357\" pedalHeight=\"4475\"/>", 2400, 2005 },
+        { "smallest rack", ViewTheme::Rack, "<editorSize rackWidth=\"400\" rackHeight=\"89\"/>", 400, 89 },
+        { "below the smallest", ViewTheme::Rack, "<editorSize rackWidth=\"40\" rackHeight=\"9\"/>", 400, 89 },
     };
 
     for (const auto& row : cases)
