@@ -1,6 +1,7 @@
 // Knobs: geometry, value text, typed entry with its limits, keyboard control
 // and the binding to the parameter.
 
+#include "HeldPointer.h"
 #include "WidgetTestSupport.h"
 
 #include "editor/widgets/RackRotarySlider.h"
@@ -239,6 +240,162 @@ TEST_F (Knobs, ModifierKeysGoToTheEditor)
     RotarySlider knob (owner, state(), "mix", startAngle, endAngle);
     knob.knob.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
     EXPECT_EQ (owner.calls, 1);
+}
+
+TEST_F (Knobs, ShiftDragsAndTurnsTheWheelTenTimesFiner)
+{
+    // Mix runs 0..100 in whole steps: 250 pixels of drag cross it.
+    struct Step
+    {
+        bool shift;
+        float dy;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        float expected;
+    };
+    const Case cases[] {
+        { "plain, 50 up", { { false, -50.0f } }, 70.0f },
+        { "shift, 50 up", { { true, -50.0f } }, 52.0f },
+        { "shift, 100 down", { { true, 100.0f } }, 46.0f },
+        { "shift pressed midway", { { false, -25.0f }, { true, -25.0f } }, 61.0f },
+        { "shift let go midway", { { true, -25.0f }, { false, -25.0f } }, 61.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        set ("mix", 50);
+        RotarySlider knob (editor, state(), "mix", startAngle, endAngle);
+        knob.setBounds (0, 0, 60, 60);
+        HeldPointer pointer (knob, knob.knob);
+        pointer.press();
+        for (const auto& step : c.steps)
+        {
+            pointer.modifiers = step.shift ? juce::ModifierKeys::shiftModifier : 0;
+            pointer.moveBy (0.0f, step.dy);
+        }
+        pointer.release();
+        EXPECT_EQ (value ("mix"), c.expected);
+    }
+
+    // The wheel: one notch moves a rate a tenth as far with Shift.
+    const auto wheelTurn = [this] (juce::ModifierKeys mods) {
+        set ("modRate", 5.0f);
+        RotarySlider knob (editor, state(), "modRate", startAngle, endAngle);
+        knob.setBounds (0, 0, 60, 60);
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = 50.0f / 256.0f;
+        knob.knob.mouseWheelMove (HeldPointer (knob, knob.knob, mods).event ({}), wheel);
+        return value ("modRate") - 5.0f;
+    };
+    const auto coarse = wheelTurn ({});
+    const auto fine = wheelTurn (juce::ModifierKeys::shiftModifier);
+    EXPECT_GT (coarse, 0.1f);
+    EXPECT_NEAR (fine, coarse / 10.0f, coarse / 40.0f);
+}
+
+TEST_F (Knobs, DoubleClickAltClickAndCtrlClickWithoutMovingReset)
+{
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        float dy;
+        bool doubleClick;
+        float expected;
+    };
+    const Case cases[] {
+        { "plain click", {}, 0.0f, false, 80.0f },
+        { "double click", {}, 0.0f, true, 50.0f },
+        { "Alt click", juce::ModifierKeys::altModifier, 0.0f, false, 50.0f },
+        { "Ctrl click", juce::ModifierKeys::ctrlModifier, 0.0f, false, 50.0f },
+        { "Ctrl drag: a plain drag", juce::ModifierKeys::ctrlModifier, -25.0f, false, 90.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        set ("mix", 80);  // the default is 50
+        RotarySlider knob (editor, state(), "mix", startAngle, endAngle);
+        knob.setBounds (0, 0, 60, 60);
+        HeldPointer pointer (knob, knob.knob, c.mods);
+        host.gestureBegins = 0;
+        host.gestureEnds = 0;
+        pointer.press();
+        if (c.dy != 0.0f)
+            pointer.moveBy (0.0f, c.dy);
+        pointer.release();
+        if (c.doubleClick)
+            knob.knob.mouseDoubleClick (pointer.event ({}));
+        EXPECT_EQ (value ("mix"), c.expected);
+        EXPECT_EQ (host.gestureBegins.load(), host.gestureEnds.load()) << "every change gesture is closed";
+    }
+}
+
+TEST_F (Knobs, OneTabStopPerKnobWhoseReturnKeyOpensTheValueEntry)
+{
+    set ("delayTime", 400);
+    RackRotarySlider knob (editor, state(), "delayTime", "DELAY TIME", " ms", 0);
+    knob.setBounds (0, 0, 60, 100);
+
+    std::vector<juce::Component*> stops;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c) {
+        if (c.getWantsKeyboardFocus())
+            stops.push_back (&c);
+        for (auto* child : c.getChildren())
+            collect (*child);
+    };
+    collect (knob);
+    EXPECT_EQ (stops, std::vector<juce::Component*> { &knob.knob.knob });
+
+    // Return opens the entry; Escape leaves the value, Return takes the text.
+    struct Case
+    {
+        const char* typed;
+        int key;
+        float expected;
+    };
+    const Case cases[] {
+        { "1e3", juce::KeyPress::escapeKey, 400 },
+        { "0,375 s", juce::KeyPress::escapeKey, 400 },
+        { "abc", juce::KeyPress::returnKey, 400 },
+        { "0,375 s", juce::KeyPress::returnKey, 375 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        EXPECT_TRUE (knob.knob.knob.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        auto* field = knob.valueLabel.getCurrentTextEditor();
+        ASSERT_NE (field, nullptr);
+        field->setText (c.typed, false);
+        EXPECT_TRUE (field->keyPressed (juce::KeyPress (c.key)));
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! knob.valueLabel.isBeingEdited(); }));
+        EXPECT_EQ (value ("delayTime"), c.expected);
+    }
+
+    // A knob without an entry (the model knob) leaves Return alone.
+    RotarySlider model (editor, state(), "program", startAngle, endAngle);
+    EXPECT_FALSE (model.knob.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+}
+
+TEST_F (Knobs, KeyboardFocusShowsARingAndAClickDoesNot)
+{
+    RotarySlider knob (editor, state(), "mix", startAngle, endAngle);
+    knob.setBounds (0, 0, 80, 80);
+    const juce::Colour red (0xFFB61F24);
+    const auto plain = countNear (render (knob), red, 8);
+
+    knob.knob.focusGained (juce::Component::focusChangedByTabKey);
+    EXPECT_TRUE (knob.knob.showsFocusRing());
+    EXPECT_GT (countNear (render (knob), red, 8), plain + 100) << "a ring around the knob";
+
+    knob.knob.focusLost (juce::Component::focusChangedByTabKey);
+    EXPECT_EQ (countNear (render (knob), red, 8), plain);
+
+    knob.knob.focusGained (juce::Component::focusChangedByMouseClick);
+    EXPECT_FALSE (knob.knob.showsFocusRing());
+    EXPECT_EQ (countNear (render (knob), red, 8), plain);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "editor/lookandfeel/NumberText.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -42,13 +43,24 @@ RackRotarySlider::RackRotarySlider (juce::Component& editor, juce::AudioProcesso
     valueLabel.setText (valueText (current), juce::dontSendNotification);
     valueLabel.setJustificationType (juce::Justification::centred);
     valueLabel.setEditable (true, false, false);
+    // One stop of the Tab key per knob: the knob, whose Return key opens
+    // this entry; focus goes back to the knob when the entry closes.
+    valueLabel.setWantsKeyboardFocus (false);
+    knob.knob.keyboard.openValueEntry = [this] {
+        entryFromKeyboard = true;
+        valueLabel.showEditor();
+    };
+    valueLabel.onEditorHide = [this] {
+        if (std::exchange (entryFromKeyboard, false) && knob.knob.isShowing())
+            knob.knob.grabKeyboardFocus();
+    };
     valueLabel.addListener (this);
     addAndMakeVisible (valueLabel);
 
     const auto name = parameter != nullptr ? parameter->getName (64) : title;
     setTitle (name);
     valueLabel.setTitle (name + " value");
-    valueLabel.setDescription ("Click and type a value, Return to confirm, Escape to cancel");
+    valueLabel.setDescription ("Click, or press Return on the knob, and type a value; Return to confirm, Escape to cancel");
 
     if (parameter != nullptr)
         parameters->addParameterListener (parameterID, this);
@@ -63,6 +75,8 @@ RackRotarySlider::RackRotarySlider (juce::Component& editor, juce::AudioProcesso
 
 RackRotarySlider::~RackRotarySlider()
 {
+    knob.knob.keyboard.openValueEntry = nullptr;
+    valueLabel.onEditorHide = nullptr;
     if (parameter != nullptr)
         parameters->removeParameterListener (parameterID, this);
     valueLabel.removeListener (this);

@@ -46,6 +46,7 @@ private:
     juce::String suffix;
     int decimals;
     float labelHeightRatio;
+    bool entryFromKeyboard = false;
     juce::RangedAudioParameter* parameter = nullptr;
     ParameterFollower follower { [this] (float v) { valueLabel.setText (valueText (v), juce::dontSendNotification); } };
 

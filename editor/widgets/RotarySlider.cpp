@@ -14,8 +14,8 @@ RotarySlider::RotarySlider (juce::Component& ownerEditor, juce::AudioProcessorVa
     if (auto* parameter = parameters->getParameter (parameterID))
     {
         attachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, knob, parameters->undoManager);
-        knob.onKeyboardChangeStart = [parameter] { parameter->beginChangeGesture(); };
-        knob.onKeyboardChangeEnd = [parameter] { parameter->endChangeGesture(); };
+        knob.keyboard.onChangeStart = [parameter] { parameter->beginChangeGesture(); };
+        knob.keyboard.onChangeEnd = [parameter] { parameter->endChangeGesture(); };
         const auto name = parameter->getName (64);
         knob.setTitle (name);
         setTitle (name);
@@ -31,8 +31,8 @@ RotarySlider::RotarySlider (juce::Component& ownerEditor, juce::AudioProcessorVa
 RotarySlider::~RotarySlider()
 {
     // The binding goes before the slider it serves.
-    knob.onKeyboardChangeStart = nullptr;
-    knob.onKeyboardChangeEnd = nullptr;
+    knob.keyboard.onChangeStart = nullptr;
+    knob.keyboard.onChangeEnd = nullptr;
     attachment.reset();
 }
 
