@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+struct Preset;
+
 class NebulonAudioProcessor : public juce::AudioProcessor,
                               private juce::AudioProcessorValueTreeState::Listener
 {
@@ -58,6 +60,11 @@ public:
     // holds the message manager's lock.
     void setStateInfo (const void* data, int sizeInBytes);
 
+    // Sets the 17 parameters to a preset's values and nothing else; from any
+    // thread but the audio thread (off the message thread it holds the
+    // message manager's lock, as a restore does).
+    void loadPreset (const Preset& preset);
+
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
     // True once the models of the latest "program" change are in the slots
@@ -94,6 +101,7 @@ private:
     float rawValue (const char* id) const noexcept;
     void resizeOpenEditorFromState();
     void matchHostValuesToRestoredValues();
+    void applyPreset (const Preset& preset);
 
     // Clears output channels without input, copies a mono input to the
     // second output and runs tempo sync; false when the block is empty.

@@ -1,5 +1,6 @@
 #include "processor/EditorSizing.h"
 #include "processor/PluginProcessor.h"
+#include "processor/Presets.h"
 
 #include <algorithm>
 #include <array>
@@ -170,6 +171,15 @@ void NebulonAudioProcessor::setStateInfo (const void* data, int sizeInBytes)
 {
     const auto xml = decodeStateBlock (data, sizeInBytes);
 
+    // A preset sets the parameters and leaves the rest of the state (the
+    // editor's view and sizes) as it is.
+    if (xml != nullptr)
+        if (const auto preset = PresetBlock::fromXml (*xml))
+        {
+            applyPreset (*preset);
+            return;
+        }
+
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
     {
         // The root is accepted in any case but always kept as "Parameters".
@@ -223,4 +233,36 @@ void NebulonAudioProcessor::resizeOpenEditorFromState()
         resize();
     else
         juce::MessageManager::callAsync (resize);
+}
+
+void NebulonAudioProcessor::loadPreset (const Preset& preset)
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
+    {
+        applyPreset (preset);
+        return;
+    }
+
+    const juce::MessageManagerLock messageThreadHeld;
+    applyPreset (preset);
+}
+
+// The model is set last: a change of model builds the new models with every
+// other value already in place, so they start at the preset's settings
+// instead of gliding to them.
+void NebulonAudioProcessor::applyPreset (const Preset& preset)
+{
+    auto set = [this] (size_t index, float value) {
+        auto* parameter = parameters.getParameter (parameterDefinitions[index].id);
+        const float normalised = parameter->convertTo0to1 (value);
+        if (parameter->getValue() != normalised)
+            parameter->setValueNotifyingHost (normalised);
+    };
+
+    const auto programIndex = (size_t) parameterIndexOf ("program");
+    for (size_t i = 0; i < parameterDefinitions.size(); ++i)
+        if (i != programIndex)
+            set (i, preset.values[i]);
+    set (programIndex, preset.values[programIndex]);
 }
