@@ -71,6 +71,9 @@ public:
     int getBlockSize() const noexcept { return blockSize; }
     // The channel as last set, from any thread.
     int getChannel() const noexcept { return (int) recorded.latest (ParamIndex::channel, 0.0f); }
+    // True while the loop limiter holds the loop down (for 250 ms and more
+    // after it last had to); read between blocks, on the thread that processes.
+    bool loopLimiterEngaged() const noexcept { return loopLimiter.envelope > LoopLimiter::fullScale; }
 
 protected:
     // Called with the lock held, after the shared blocks are prepared and

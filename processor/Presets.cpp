@@ -2,10 +2,15 @@
 
 #include "processor/Effects.h"
 
-#include "NebulonFactoryPresets.h"
-
 #include <cmath>
 #include <cstring>
+
+// The factory library's JSON text, compiled in from resources/presets/.
+namespace NebulonFactoryPresets
+{
+extern const char factoryPresetsJson[];
+extern const int factoryPresetsJsonSize;
+} // namespace NebulonFactoryPresets
 
 namespace
 {
@@ -83,8 +88,10 @@ float legalParameterValue (const ParameterDefinition& definition, double value) 
 Preset Preset::withDefaults()
 {
     Preset preset;
+    // Two rates' defaults lie between steps; a parameter set to one holds
+    // the nearest step, and so does a preset.
     for (size_t i = 0; i < parameterDefinitions.size(); ++i)
-        preset.values[i] = parameterDefinitions[i].defaultValue;
+        preset.values[i] = legalParameterValue (parameterDefinitions[i], parameterDefinitions[i].defaultValue);
     return preset;
 }
 
@@ -143,7 +150,7 @@ const PresetLibrary& PresetLibrary::factory()
 {
     static const PresetLibrary library = [] {
         juce::StringArray problems;
-        auto read = fromJson (juce::String::fromUTF8 (NebulonFactoryPresets::factorypresets_json, NebulonFactoryPresets::factorypresets_jsonSize),
+        auto read = fromJson (juce::String::fromUTF8 (NebulonFactoryPresets::factoryPresetsJson, NebulonFactoryPresets::factoryPresetsJsonSize),
                               problems);
         jassert (problems.isEmpty());
         return read;

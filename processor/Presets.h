@@ -23,7 +23,7 @@ struct Preset
     juce::String purpose; // one line: what it is for
     std::array<float, numParameters> values {}; // in parameterDefinitions order, in each parameter's own units
 
-    // Every parameter at its default.
+    // Every parameter at its default (snapped to the parameter's step).
     static Preset withDefaults();
 
     int model() const noexcept;
