@@ -11,12 +11,22 @@ export CCACHE_BASEDIR="$here"
 bash scripts/setup-packages.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build --target Nebulon_VST3 Nebulon_LV2 Nebulon_Standalone nebulon_render
+cmake --build build --target Nebulon_VST3 Nebulon_LV2 Nebulon_Standalone nebulon_render nebulon_vst3_presets
 
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/Nebulon.vst3"
 cp -R build/Nebulon_artefacts/Release/VST3/Nebulon.vst3 "$HOME/.vst3/"
 echo "Installed $HOME/.vst3/Nebulon.vst3"
+
+# The factory presets as VST3 preset files: build/presets/vst3/ holds
+# <vendor>/Nebulon/, which hosts list as the user's presets under ~/.vst3/presets.
+mkdir -p "$HOME/.vst3/presets"
+for vendor in build/presets/vst3/*/; do
+  rm -rf "$HOME/.vst3/presets/$(basename "$vendor")/Nebulon"
+  mkdir -p "$HOME/.vst3/presets/$(basename "$vendor")"
+  cp -R "$vendor/Nebulon" "$HOME/.vst3/presets/$(basename "$vendor")/"
+  echo "Installed the VST3 presets into $HOME/.vst3/presets/$(basename "$vendor")/Nebulon"
+done
 
 mkdir -p "$HOME/.lv2"
 rm -rf "$HOME/.lv2/Nebulon.lv2"

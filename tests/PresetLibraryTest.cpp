@@ -369,3 +369,28 @@ TEST (PresetRenders, NamesKeepTheirPromises)
     }
     EXPECT_GE (promises, 11) << "every model has a slapback or a synced preset";
 }
+
+TEST (PresetLibrary, TheManualListsEveryPresetUnderItsModelOneLineEach)
+{
+    const auto manual = juce::File (NEBULON_SOURCE_DIR).getChildFile ("docs/manual.md").loadFileAsString();
+    const auto section = manual.fromFirstOccurrenceOf ("\n## Factory presets\n", false, false).upToFirstOccurrenceOf ("\n## ", false, false);
+    ASSERT_TRUE (section.isNotEmpty());
+
+    juce::StringArray lines;
+    lines.addLines (section);
+    juce::String model;
+    int listed = 0;
+    for (const auto& line : lines)
+    {
+        if (line.startsWith ("**") && line.endsWith ("**"))
+            model = line.removeCharacters ("*");
+        else if (line.startsWith ("- "))
+        {
+            ++listed;
+            const auto* preset = PresetLibrary::factory().find (model + " - " + line.substring (2).upToFirstOccurrenceOf (": ", false, false));
+            ASSERT_NE (preset, nullptr) << line;
+            EXPECT_EQ (line, "- " + preset->name + ": " + preset->purpose);
+        }
+    }
+    EXPECT_EQ (listed, (int) PresetLibrary::factory().all().size());
+}
