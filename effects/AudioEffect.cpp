@@ -7,6 +7,14 @@
 namespace
 {
 double decibelsToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+bool allZero (const double* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (samples[i] != 0.0)
+            return false;
+    return true;
+}
 } // namespace
 
 AudioEffect::AudioEffect (const ModelConstants& modelConstants)
@@ -53,6 +61,7 @@ void AudioEffect::prepare (double newSampleRate, int newBlockSize)
     }
 
     startAtTargets = true;
+    lastChunkSilent = true;
     prepared = true;
 }
 
@@ -66,6 +75,7 @@ void AudioEffect::resetResources()
     swell.reset();
     loopLimiter.reset();
     resetModel();
+    lastChunkSilent = true;
 }
 
 void AudioEffect::releaseResources()
@@ -99,6 +109,8 @@ void AudioEffect::process (double* samples, int numSamples)
         startAtTargets = false;
     }
 
+    restartIfRequested();
+
     // The copies hold blockSize samples: a longer block runs in pieces.
     for (int offset = 0; offset < numSamples; offset += blockSize)
         processChunk (samples + offset, std::min (blockSize, numSamples - offset));
@@ -111,6 +123,17 @@ void AudioEffect::startGlidesAtTargets() noexcept
     startModelGlidesAtTargets();
 }
 
+void AudioEffect::restartIfRequested() noexcept
+{
+    if (! restartRequested.exchange (false))
+        return;
+
+    // With nothing sounding, a step in the modulation moves nothing that is
+    // heard, and the restart lands on its first sample; over ringing echoes
+    // a step would click.
+    restartModel (lastChunkSilent ? 0 : (int) std::lround (restartFadeMs * samplesPerMs));
+}
+
 void AudioEffect::processChunk (double* samples, int numSamples) noexcept
 {
     commonHead (samples, numSamples);
@@ -119,6 +142,7 @@ void AudioEffect::processChunk (double* samples, int numSamples) noexcept
         pingPongOffset (samples, numSamples);
 
     processModel (samples, numSamples);
+    lastChunkSilent = allZero (dryCopy.data(), numSamples) && allZero (samples, numSamples);
     commonTail (samples, numSamples);
 }
 

@@ -66,6 +66,14 @@ public:
     virtual void setParam (int index, float value);
     virtual float getParam (int index) const;
 
+    // Sends the model's free-running parts (its oscillators, tape transport
+    // and clock) back to where they started, at the start of the next block
+    // processed: at once when the block before was silent in and out,
+    // otherwise with the modulation fading to its restarted values over
+    // restartFadeMs. From any thread.
+    void restartModulation() noexcept { restartRequested.store (true); }
+    static constexpr double restartFadeMs = 20.0;
+
     bool isPrepared() const noexcept { return prepared.load(); }
     double getSampleRate() const noexcept { return sampleRate; }
     int getBlockSize() const noexcept { return blockSize; }
@@ -93,6 +101,12 @@ protected:
     // Called on the first block after prepare, once the values handed over
     // are applied: a model with glides of its own jumps them to their targets.
     virtual void startModelGlidesAtTargets() {}
+    // Called with the lock held at the start of a block after
+    // restartModulation: restart every free-running part, the modulation
+    // sources (Restartable) with a fade of fadeSamples. fadeSamples is 0 when
+    // the block before was silent in and out: nothing sounds, and the
+    // restart may land at once.
+    virtual void restartModel (int fadeSamples) { (void) fadeSamples; }
 
     // Whether a switch index was last set on, from any thread.
     bool switchedOn (int index, bool byDefault) const noexcept
@@ -180,6 +194,7 @@ private:
     void applyParam (int index, float value) noexcept;
     void applyRecorded() noexcept;
     void startGlidesAtTargets() noexcept;
+    void restartIfRequested() noexcept;
     void processChunk (double* samples, int numSamples) noexcept;
     void commonHead (double* samples, int numSamples) noexcept;
     void pingPongOffset (double* samples, int numSamples) noexcept;
@@ -190,5 +205,7 @@ private:
 
     ParamInbox recorded;
     bool startAtTargets = false; // set by prepare, cleared by the first block
+    std::atomic<bool> restartRequested { false };
+    bool lastChunkSilent = true; // the last chunk's input and the model's output all zero
     mutable std::mutex lock;
 };

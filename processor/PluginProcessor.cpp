@@ -165,7 +165,34 @@ void NebulonAudioProcessor::processSlot (int channel, double* samples, int numSa
 
     // A slot being replaced or prepared passes this block unprocessed.
     if (guard.owns_lock() && slot.model != nullptr)
+    {
+        if (restartPending[(size_t) channel])
+            slot.model->restartModulation();
+        restartPending[(size_t) channel] = false;
         slot.model->process (samples, numSamples);
+    }
+}
+
+void NebulonAudioProcessor::followTransport (int numSamples) noexcept
+{
+    bool playing = false, hasPosition = false;
+    juce::int64 positionInSamples = 0;
+
+    if (auto* hostPlayHead = getPlayHead())
+    {
+        if (const auto position = hostPlayHead->getPosition())
+        {
+            playing = position->getIsPlaying();
+            if (const auto samples = position->getTimeInSamples())
+            {
+                hasPosition = true;
+                positionInSamples = *samples;
+            }
+        }
+    }
+
+    if (transportWatch.restartsAt (playing, hasPosition, positionInSamples, numSamples))
+        restartPending = { true, true };
 }
 
 template <typename Sample>
@@ -182,6 +209,7 @@ bool NebulonAudioProcessor::startBlock (juce::AudioBuffer<Sample>& buffer)
 
     copyMonoToStereo (buffer);
     hostSync();
+    followTransport (numSamples);
     return true;
 }
 

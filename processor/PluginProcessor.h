@@ -4,6 +4,7 @@
 #include "processor/ModelSlot.h"
 #include "processor/ParameterTable.h"
 #include "processor/ModelBuilder.h"
+#include "processor/TransportWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -55,6 +56,10 @@ public:
 
     // With "Tempo Sync" on, writes the host tempo's note length into "delayTime".
     void hostSync();
+
+    // Asks both models to restart their modulation when the host's transport
+    // starts or jumps at this block of numSamples (TransportWatch).
+    void followTransport (int numSamples) noexcept;
 
     // Applies a saved state; on the message thread, or on a thread that
     // holds the message manager's lock.
@@ -123,6 +128,10 @@ public:
 
 private:
     std::array<ModelSlot, 2> slots;
+
+    // Audio thread only: a restart is handed to a slot's model with its next block.
+    TransportWatch transportWatch;
+    std::array<bool, 2> restartPending { false, false };
 
     // The parameters' live values in the order of parameterIds, looked up once:
     // the framework's lookup by ID builds a string, which the audio thread must not.

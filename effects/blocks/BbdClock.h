@@ -39,6 +39,10 @@ struct BbdClock
         phase = 0.0;
     }
 
+    // The ticks fall again where they fell after prepare; what the clock
+    // holds stays, so the output does not jump.
+    void restart() noexcept { phase = 0.0; }
+
     double process (double x) noexcept
     {
         phase += step;

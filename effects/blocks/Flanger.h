@@ -4,6 +4,7 @@
 #include "effects/ParamIndex.h"
 #include "Glide.h"
 #include "Lfo.h"
+#include "Restartable.h"
 
 // A flanger on a stream of echoes: a 15 ms comb whose tap sweeps around a
 // 2.28 ms centre under a symmetric triangle, with its own regeneration.
@@ -24,7 +25,7 @@ struct Flanger
     double sampleRate = 48000.0;
     double samplesPerMs = 48.0;
     DelayLine line;
-    Lfo lfo { 1, 1.0, 0.5 };
+    Restartable<Lfo> lfo { 1, 1.0, 0.5 };
     double last = 0.0; // the previous tap, with the polarity applied
 
     Flanger (double tapPolarity, double fullRegen) noexcept
@@ -76,6 +77,10 @@ struct Flanger
     // The sweep of the next n samples, for processAt: the oscillator moves on
     // by n samples.
     void renderSweep (double* out, int n, double phaseOffset) noexcept { lfo.render (out, n, phaseOffset); }
+
+    // The sweep back to its set phase, over fadeSamples of renderSweep
+    // (Restartable); the comb and its regeneration carry on.
+    void restartSweep (int fadeSamples) noexcept { lfo.restart (fadeSamples); }
 
     // One sample at a sweep rendered ahead (-1 to 1).
     double processAt (double x, double depthMs, double sweep) noexcept

@@ -37,6 +37,7 @@ struct Lfo
     double rateHz = 1.0;
     double skew = 0.5;
     double phase = 0.0;
+    double startPhase = 0.0; // where restart() goes back to
     double increment = 1.0 / 48000.0;
     bool plainFormulas = plainFormulasForNewOscillators;
 
@@ -68,8 +69,17 @@ struct Lfo
         }
     }
 
-    void setPhase (double cycles) noexcept { anchorAt (wrap (cycles)); }
+    // Sets the phase, which is also where restart() sends the oscillator back to.
+    void setPhase (double cycles) noexcept
+    {
+        startPhase = wrap (cycles);
+        anchorAt (startPhase);
+    }
     void reset() noexcept { anchorAt (0.0); }
+
+    // Back to the phase last set (0 until one is), with a fresh anchor: from
+    // here on the values are those of an oscillator just set to that phase.
+    void restart() noexcept { anchorAt (startPhase); }
 
     // Wraps into [0, 1). A non-finite value wraps to 0, so a bad offset or
     // rate cannot leave the phase stuck at NaN.

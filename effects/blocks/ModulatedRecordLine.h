@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "Restartable.h"
 #include "Tape.h"
 
 // The record path of a tape echo: what goes onto the tape first passes a short
@@ -12,7 +13,7 @@
 struct ModulatedRecordLine
 {
     DelayLine line;
-    Tape transport;
+    Restartable<Tape> transport;
     double centreMs = 5.0;
     double sampleRate = 48000.0;
     double samplesPerMs = 48.0;
@@ -50,6 +51,10 @@ struct ModulatedRecordLine
     // The transport's modulation of the next n samples, for processAt: the
     // transport moves on by n samples.
     void renderTransport (double* out, int n, double phaseOffset) noexcept { transport.render (out, n, phaseOffset); }
+
+    // The transport back to its start, over fadeSamples of renderTransport
+    // (Restartable); what the line holds carries on.
+    void restartTransport (int fadeSamples) noexcept { transport.restart (fadeSamples); }
 
     // One sample at a modulation rendered ahead.
     double processAt (double f, double depthMs, double m) noexcept

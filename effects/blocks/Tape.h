@@ -61,9 +61,16 @@ struct Tape
     {
         lfoA.reset();
         lfoB.reset();
-        counter = 0;
-        envelope = 1.0;
-        cycleValue = 0.0;
+        restartCycle();
+    }
+
+    // The oscillators back to their set phases and the cycle to its start, as
+    // the transport stands after prepare.
+    void restart() noexcept
+    {
+        lfoA.restart();
+        lfoB.restart();
+        restartCycle();
     }
 
     double getLFO (double phaseOffset) const noexcept
@@ -126,5 +133,13 @@ struct Tape
     {
         lfoA.setPhase (cycles);
         lfoB.setPhase (cycles);
+    }
+
+private:
+    void restartCycle() noexcept
+    {
+        counter = 0;
+        envelope = 1.0;
+        cycleValue = 0.0;
     }
 };

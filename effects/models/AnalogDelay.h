@@ -6,6 +6,7 @@
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/OnePole.h"
+#include "effects/blocks/Restartable.h"
 #include "effects/blocks/Tape.h"
 
 // "Analog": a bucket-brigade delay. The input is pre-emphasised by a high
@@ -31,6 +32,11 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void restartModel (int fadeSamples) override
+    {
+        modulation.restart (fadeSamples);
+        clock.restart();
+    }
 
     static constexpr ToneShelfRule toneRule { 1200.0, 1800.0 };
 
@@ -50,5 +56,5 @@ private:
     OnePole lowCut { 150.0 };
     BbdClock clock;
     DelayLine line;
-    Tape modulation;
+    Restartable<Tape> modulation;
 };

@@ -6,6 +6,7 @@
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/Lfo.h"
+#include "effects/blocks/Restartable.h"
 
 #include <array>
 
@@ -42,6 +43,11 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void restartModel (int fadeSamples) override
+    {
+        lfo.restart (fadeSamples);
+        clock.restart();
+    }
 
     static constexpr ToneShelfRule toneRule { 1500.0, 2200.0 };
 
@@ -56,5 +62,5 @@ private:
     Biquad toneShelf = toneRule.makeShelf();
     BbdClock clock;
     DelayLine line;
-    Lfo lfo { 1, 1.0, 0.5 };
+    Restartable<Lfo> lfo { 1, 1.0, 0.5 };
 };

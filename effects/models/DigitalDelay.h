@@ -5,6 +5,7 @@
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/Lfo.h"
+#include "effects/blocks/Restartable.h"
 
 // "Digital": a full-band delay line with a sine-modulated read point, linear
 // feedback with nothing in the loop but the loop limiter, which only acts
@@ -20,6 +21,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void restartModel (int fadeSamples) override { lfo.restart (fadeSamples); }
 
     static constexpr ToneShelfRule toneRule { 1500.0, 2200.0 };
 
@@ -27,5 +29,5 @@ private:
     FirstOrderBiquad inputLowPass { Biquad::firstOrderLowPass, 20000.0 };
     Biquad toneShelf = toneRule.makeShelf();
     DelayLine line;
-    Lfo lfo { 0, 1.0, 0.5 };
+    Restartable<Lfo> lfo { 0, 1.0, 0.5 };
 };

@@ -5,6 +5,7 @@
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
 #include "effects/blocks/OnePole.h"
+#include "effects/blocks/Restartable.h"
 #include "effects/blocks/Tape.h"
 
 #include <algorithm>
@@ -58,6 +59,14 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void restartModel (int fadeSamples) override
+    {
+        modulation.restart (fadeSamples);
+        // After silence the record level's follower stands where silence
+        // leaves it, however short the silence was.
+        if (fadeSamples == 0)
+            levelFollower.state = silenceLevel;
+    }
 
     static constexpr ToneShelfRule toneRule { 1500.0, 2700.0 };
 
@@ -71,5 +80,5 @@ private:
     DelayLine line;
     std::vector<double> levelAt;    // the record stage's inputs over a run of samples
     std::vector<double> recordedAt;
-    Tape modulation;
+    Restartable<Tape> modulation;
 };

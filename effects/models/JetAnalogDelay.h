@@ -23,6 +23,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void restartModel (int fadeSamples) override { flanger.restartSweep (fadeSamples); }
     void startModelGlidesAtTargets() override { flanger.regen.jump (flanger.regen.target); }
     std::array<Biquad*, 11> allFilters() noexcept;
 

@@ -4,6 +4,7 @@
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/CubicClipper.h"
 #include "effects/blocks/DelayLine.h"
+#include "effects/blocks/Restartable.h"
 #include "effects/blocks/Tape.h"
 
 // "Ribbon Drift": a tape-loop echo. The line is the loop; a record chain
@@ -32,6 +33,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void restartModel (int fadeSamples) override { modulation.restart (fadeSamples); }
 
     FirstOrderBiquad recordHighPass { Biquad::firstOrderHighPass, 120.0 };
     FirstOrderBiquad recordLowPassA { Biquad::firstOrderLowPass, 7200.0 };
@@ -44,5 +46,5 @@ private:
     FirstOrderBiquad outDcBlock { Biquad::firstOrderHighPass, 10.0 };
     Biquad toneShelf { Biquad::highShelf, 600.0, 0.5, 0.0 };
     DelayLine line;
-    Tape modulation;
+    Restartable<Tape> modulation;
 };

@@ -4,6 +4,7 @@
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/CubicClipper.h"
 #include "effects/blocks/DelayLine.h"
+#include "effects/blocks/Restartable.h"
 #include "effects/blocks/Tape.h"
 
 #include <array>
@@ -41,6 +42,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void restartModel (int fadeSamples) override { modulation.restart (fadeSamples); }
 
     Biquad writeHighPass { Biquad::firstOrderHighPass, 25.0 };
     Biquad writeLowPass { Biquad::lowPass, 3600.0, 0.5 };
@@ -48,5 +50,5 @@ private:
     Biquad outputHighPass { Biquad::firstOrderHighPass, 25.0 };
     Biquad toneLowPass { Biquad::lowPass, 1675.0, 1.7 };
     DelayLine line;
-    Tape modulation;
+    Restartable<Tape> modulation;
 };

@@ -5,6 +5,7 @@
 #include "effects/blocks/BbdClock.h"
 #include "effects/blocks/Biquad.h"
 #include "effects/blocks/DelayLine.h"
+#include "effects/blocks/Restartable.h"
 #include "effects/blocks/Tape.h"
 
 #include <array>
@@ -37,6 +38,11 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
+    void restartModel (int fadeSamples) override
+    {
+        modulation.restart (fadeSamples);
+        clock.restart();
+    }
 
     static constexpr ToneShelfRule toneRule { 1200.0, 1500.0 };
 
@@ -54,5 +60,5 @@ private:
     Biquad toneShelf = toneRule.makeShelf();
     BbdClock clock;
     DelayLine line;
-    Tape modulation;
+    Restartable<Tape> modulation;
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+// Tells, host block by host block, when the models' free-running modulation
+// restarts: when the host's transport starts playing, and when its position
+// jumps while it plays (a locate, a loop), that is when a block does not
+// start where the one before ended. A render from the same position then
+// hears the modulation at the same phase however long the plug-in ran before.
+// A position that stands still from one block to the next is no jump: some
+// hosts hold their clock while playing (a pre-roll before the timeline's
+// start reported as its start).
+//
+// A host that reports no transport, or a transport that never plays, never
+// restarts anything: the modulation runs free.
+class TransportWatch
+{
+public:
+    // The host's transport for one block of numSamples: whether it plays, and
+    // the timeline position of the block's first sample when the host gives
+    // one. True when the modulation restarts at this block.
+    bool restartsAt (bool playing, bool hasPosition, std::int64_t positionInSamples, int numSamples) noexcept
+    {
+        const bool jumped = hasPosition && expectedKnown && positionInSamples != expected && positionInSamples != previous;
+        const bool restart = playing && (! wasPlaying || jumped);
+
+        wasPlaying = playing;
+        expectedKnown = playing && hasPosition;
+        previous = positionInSamples;
+        expected = positionInSamples + numSamples;
+        return restart;
+    }
+
+private:
+    bool wasPlaying = false;
+    bool expectedKnown = false;
+    std::int64_t previous = 0; // where the last block started
+    std::int64_t expected = 0; // where the next block starts if nothing jumps
+};
