@@ -3,6 +3,7 @@
 #include "editor/ArtworkCache.h"
 #include "editor/ArtworkResources.h"
 #include "editor/EditorFonts.h"
+#include "editor/widgets/EditorWrite.h"
 #include "editor/ResizedImage.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Subdivisions.h"
@@ -159,7 +160,8 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
       clock (steadyNow),
       tapTempoState (clock()),
       subdivisionTile (parameters),
-      subdivisionMenu (parameters, subdivisionTile.getIcons())
+      subdivisionMenu (parameters, subdivisionTile.getIcons()),
+      undoKeys (p.getEditHistory())
 {
     modelSelectorLookAndFeel.setFont (bookFont);
     modelSelectorLookAndFeel.setColour (juce::Label::textColourId, lightGrey);
@@ -174,7 +176,11 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
         const auto& knob = rackSliderSpecs[i];
         rackSliders[i] = std::make_unique<RackRotarySlider> (*this, parameters, knob.parameterId, knob.title, knob.suffix, knob.decimals, 0.1f);
     }
-    timeGroup = std::make_unique<TimeGroup> (controlGroups[0], rackSliders[delayKnob]->knob.knob, [this] { leaveTempoSync(); });
+    // Leaving tempo sync and the drag of the delay knob are one undo step.
+    timeGroup = std::make_unique<TimeGroup> (
+        controlGroups[0], rackSliders[delayKnob]->knob.knob,
+        [this] { delayKnobStep.emplace (processor.getEditHistory()); leaveTempoSync(); },
+        [this] { delayKnobStep.reset(); });
     for (int k = 0; k < (int) modelLeds.size(); ++k)
         modelLeds[(size_t) k] = std::make_unique<ImageSwitch> (&parameters, "program", k + 1, ImageSwitch::Mode::Radio, "ProgramLed");
     for (int i = 0; i < (int) nimbusModeLeds.size(); ++i)
@@ -196,6 +202,11 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
     addAndMakeVisible (settingsWindow);
     addChildComponent (shade);
 
+    // Ctrl+Z and the redo keys reach the history from wherever the editor's
+    // focus is; a click anywhere in the editor gives it the focus.
+    addKeyListener (&undoKeys);
+    setWantsKeyboardFocus (true);
+
     startTimer (33);
     // The host may resize the window; the corner is this editor's own, so
     // that it grows and shrinks with the window.
@@ -214,6 +225,7 @@ NebulonAudioProcessorEditor::~NebulonAudioProcessorEditor()
     parameters.removeParameterListener ("program", this);
     parameters.removeParameterListener ("tempoSync", this);
     editorTree.removeListener (this);
+    removeKeyListener (&undoKeys);
     stopTimer();
 
     tapTempoSwitch.removeListener (this);
@@ -699,10 +711,12 @@ void NebulonAudioProcessorEditor::tap()
     if (delayTime == nullptr)
         return;
 
+    // The taps of one sequence are one step of the undo history.
+    const EditHistory::ScopedStep step (processor.getEditHistory(), "tapTempo", TapTempoState::maxIntervalMs);
     const auto now = clock();
     if (const auto target = tapTempoState.tap (now, subdivisionBeats (processor.getSubdivisionCode())))
         if (! juce::approximatelyEqual (*target, parameterValue ("delayTime")))
-            delayTime->setValueNotifyingHost (delayTime->convertTo0to1 (*target));
+            writeAsEdit (*delayTime, *target);
 
     tapTempoState.alignLed (now, parameterValue ("delayTime"));
 }
@@ -735,7 +749,7 @@ void NebulonAudioProcessorEditor::leaveTempoSync()
     if (! syncIsOn())
         return;
     if (auto* tempoSync = parameters.getParameter ("tempoSync"))
-        tempoSync->setValueNotifyingHost (tempoSync->convertTo0to1 (0.0f));
+        writeAsEdit (*tempoSync, 0.0f);
 }
 
 void NebulonAudioProcessorEditor::mouseEnter (const juce::MouseEvent& event)

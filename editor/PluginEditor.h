@@ -5,6 +5,7 @@
 #include "editor/SubdivisionMenu.h"
 #include "editor/SubdivisionTile.h"
 #include "editor/TapTempoState.h"
+#include "editor/UndoKeys.h"
 #include "editor/TimeGroup.h"
 #include "editor/ViewTheme.h"
 #include "editor/lookandfeel/ComboBoxLookAndFeel.h"
@@ -35,6 +36,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class NebulonAudioProcessor;
@@ -174,6 +176,8 @@ private:
     TapTempoState tapTempoState;
     SubdivisionTile subdivisionTile;
     SubdivisionMenu subdivisionMenu;
+    UndoKeys undoKeys;
+    std::optional<EditHistory::ScopedStep> delayKnobStep;
     std::unique_ptr<TimeGroup> timeGroup; // over group 0 and the delay knob
 
     // Declared last: destroyed first, cancelling any change still on its way

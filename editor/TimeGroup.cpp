@@ -1,7 +1,8 @@
 #include "editor/TimeGroup.h"
 
-TimeGroup::TimeGroup (MultiComponent& timeGroup, juce::Slider& delayKnob, std::function<void()> leaveTempoSync)
-    : group (timeGroup), knob (delayKnob), grabbed (std::move (leaveTempoSync))
+TimeGroup::TimeGroup (MultiComponent& timeGroup, juce::Slider& delayKnob, std::function<void()> leaveTempoSync,
+                      std::function<void()> letGo)
+    : group (timeGroup), knob (delayKnob), grabbed (std::move (leaveTempoSync)), released (std::move (letGo))
 {
     knob.addListener (this);
     // Folding changes the group's height.
@@ -31,6 +32,8 @@ void TimeGroup::sliderDragStarted (juce::Slider*)
 void TimeGroup::sliderDragEnded (juce::Slider*)
 {
     held = false;
+    if (released != nullptr)
+        released();
     fillWhenFree();
 }
 

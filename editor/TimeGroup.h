@@ -20,8 +20,10 @@ class TimeGroup : private juce::Slider::Listener,
                   private juce::ComponentListener
 {
 public:
-    // `leaveTempoSync` runs when the delay knob is grabbed.
-    TimeGroup (MultiComponent& group, juce::Slider& delayKnob, std::function<void()> leaveTempoSync);
+    // `leaveTempoSync` runs when the delay knob is grabbed, `letGo` when it
+    // is let go.
+    TimeGroup (MultiComponent& group, juce::Slider& delayKnob, std::function<void()> leaveTempoSync,
+               std::function<void()> letGo = nullptr);
     ~TimeGroup() override;
 
     // Fills the group with `members` now or, while the knob is held, later.
@@ -39,7 +41,7 @@ private:
 
     MultiComponent& group;
     juce::Slider& knob;
-    std::function<void()> grabbed;
+    std::function<void()> grabbed, released;
     std::optional<std::vector<juce::Component*>> pending;
     bool held = false;
     bool waitForFold = false;

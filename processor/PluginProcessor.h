@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/EditHistory.h"
 #include "processor/Effects.h"
 #include "processor/ModelSlot.h"
 #include "processor/ParameterTable.h"
@@ -72,6 +73,9 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
+    // The editor's undo history; it outlives any editor window.
+    EditHistory& getEditHistory() noexcept { return editHistory; }
+
     // True once the models of the latest "program" change are in the slots
     // (a change made on the audio thread is built on another thread).
     bool modelsFollowProgram() const noexcept { return installedSerial.load() == programSerial.load(); }
@@ -127,6 +131,7 @@ public:
     juce::AudioProcessorValueTreeState parameters;
 
 private:
+    EditHistory editHistory { *this };
     std::array<ModelSlot, 2> slots;
 
     // Audio thread only: a restart is handed to a slot's model with its next block.

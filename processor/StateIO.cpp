@@ -156,15 +156,18 @@ void NebulonAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // reads the parameters or saves right after the call. Off the message
     // thread the message manager's lock holds the message thread still (an
     // open editor, the parameter state's timer) while the state is replaced.
+    // The editor's undo steps were made on the state this one replaces.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
     {
         setStateInfo (data, sizeInBytes);
+        editHistory.clear();
         return;
     }
 
     const juce::MessageManagerLock messageThreadHeld;
     setStateInfo (data, sizeInBytes);
+    editHistory.clear();
 }
 
 void NebulonAudioProcessor::setStateInfo (const void* data, int sizeInBytes)

@@ -1,5 +1,7 @@
 #include "editor/widgets/RackRotarySlider.h"
 
+#include "editor/widgets/EditorWrite.h"
+
 #include "editor/ValueParser.h"
 #include "editor/lookandfeel/NumberText.h"
 
@@ -135,7 +137,7 @@ void RackRotarySlider::labelTextChanged (juce::Label* label)
     }
 
     if (! juce::approximatelyEqual (v, before))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (v));
+        writeAsEdit (*parameter, v);
 
     const auto after = parameter->convertFrom0to1 (parameter->getValue());
     if (after != v)

@@ -1,5 +1,7 @@
 #include "editor/widgets/SwitchBinding.h"
 
+#include "editor/widgets/EditorWrite.h"
+
 SwitchBinding::SwitchBinding (juce::AudioProcessorValueTreeState* s, const juce::String& id, Callback onChange)
     : follower (std::move (onChange))
 {
@@ -52,7 +54,7 @@ void SwitchBinding::write (int target)
     if (parameter != nullptr)
     {
         if (target != current())
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) target));
+            writeAsEdit (*parameter, (float) target);
     }
     else if (isTree())
     {

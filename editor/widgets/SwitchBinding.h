@@ -39,7 +39,7 @@ public:
 
     // Writes a whole value. A parameter is written only when the target
     // differs from its current rounded value, through its normalised value,
-    // notifying its listeners and the host, without a change gesture. A
+    // notifying its listeners and the host, as one change gesture. A
     // property is set without undo (its tree notifies only real changes).
     // Unbound: nothing.
     void write (int target);
