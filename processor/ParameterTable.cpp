@@ -65,6 +65,20 @@ public:
 };
 } // namespace
 
+juce::NormalisableRange<float> decimalRangeOf (const ParameterDefinition& definition)
+{
+    return { definition.start, definition.end, definition.step, definition.skew };
+}
+
+float storedDefault (const ParameterDefinition& definition)
+{
+    if (definition.kind != ParameterKind::decimal)
+        return definition.defaultValue;
+    // As the framework's ranged parameter converts: snapped both ways.
+    const auto range = decimalRangeOf (definition);
+    return range.snapToLegalValue (range.convertFrom0to1 (range.convertTo0to1 (range.snapToLegalValue (definition.defaultValue))));
+}
+
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
@@ -82,8 +96,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
                 layout.add (std::make_unique<juce::AudioParameterBool> (id, definition.name, definition.defaultValue >= 0.5f));
                 break;
             case ParameterKind::decimal:
-                layout.add (std::make_unique<juce::AudioParameterFloat> (
-                    id, definition.name, juce::NormalisableRange<float> (definition.start, definition.end, definition.step, definition.skew), definition.defaultValue));
+                layout.add (std::make_unique<juce::AudioParameterFloat> (id, definition.name, decimalRangeOf (definition), definition.defaultValue));
                 break;
         }
     }

@@ -29,6 +29,13 @@ inline constexpr int numParameters = 17;
 
 extern const std::array<ParameterDefinition, numParameters> parameterDefinitions;
 
+// The range a decimal parameter snaps to and normalises through.
+juce::NormalisableRange<float> decimalRangeOf (const ParameterDefinition& definition);
+
+// The default as the parameter reports it: on its step grid. ("Mod Rate"
+// starts at 2.5 but reports 2.4999998, the grid point 0.1 + 240 × 0.01.)
+float storedDefault (const ParameterDefinition& definition);
+
 // Builds the parameters of the table for the processor's value-tree state.
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

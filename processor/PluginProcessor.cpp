@@ -50,10 +50,18 @@ NebulonAudioProcessor::NebulonAudioProcessor (ModelFactory modelFactory)
 
     for (const auto& id : parameterIds)
         parameters.addParameterListener (id, this);
+
+    lifetime->processor = this;
 }
 
 NebulonAudioProcessor::~NebulonAudioProcessor()
 {
+    // A restore still posted to the message thread finds no processor.
+    {
+        const std::lock_guard<std::mutex> guard (lifetime->lock);
+        lifetime->processor = nullptr;
+    }
+
     // No model may be built or installed while the processor goes away.
     builder.stop();
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -67,9 +68,16 @@ public:
     void setStateInfo (const void* data, int sizeInBytes);
 
     // Sets the 17 parameters to a preset's values and nothing else; from any
-    // thread but the audio thread (off the message thread it holds the
-    // message manager's lock, as a restore does).
+    // thread but the audio thread, without waiting for the message thread.
     void loadPreset (const Preset& preset);
+    // The saved state without the parameters' values (the editor's view and
+    // sizes, anything else that is not a parameter), for hosts that keep
+    // the values themselves.
+    void getStateWithoutParameters (juce::MemoryBlock& destData);
+    // Takes from a saved state, with or without values, only what is not a
+    // parameter's value. False, and nothing changes, when the data is no
+    // saved state. Any thread.
+    bool setStateWithoutParameters (const void* data, int sizeInBytes);
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept { return parameters; }
 
@@ -111,6 +119,16 @@ private:
     void resizeOpenEditorFromState();
     void matchHostValuesToRestoredValues();
     void applyPreset (const Preset& preset);
+
+    // Restores off the message thread: see StateIO.cpp.
+    struct PendingRestore;
+    juce::ValueTree decodeState (const void* data, int sizeInBytes);
+    void adoptState (juce::ValueTree state);
+    void applyParameterValues (const juce::ValueTree& state);
+    void adoptNonParameterChildren (const juce::ValueTree& state);
+    void restoreOnMessageThread (std::shared_ptr<PendingRestore> restore);
+    void finishRestore (PendingRestore& restore);
+    juce::ValueTree currentState();
 
     // Clears output channels without input, copies a mono input to the
     // second output and runs tempo sync; false when the block is empty.
@@ -164,6 +182,18 @@ private:
     std::atomic<std::uint64_t> forwardSerial { 0 };
 
     ModelBuilder builder { [this] { buildRequestedModels(); } };
+
+    // A restore handed to the message thread that has not run there yet;
+    // saving meanwhile saves what it restores.
+    std::mutex pendingLock;
+    std::shared_ptr<PendingRestore> pending;
+    // Posted restores reach the processor only while it lives.
+    struct Lifetime
+    {
+        std::mutex lock;
+        NebulonAudioProcessor* processor = nullptr;
+    };
+    std::shared_ptr<Lifetime> lifetime = std::make_shared<Lifetime>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NebulonAudioProcessor)
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace
@@ -131,9 +132,90 @@ void sanitiseParameterValues (juce::ValueTree& state, juce::AudioProcessorValueT
 }
 } // namespace
 
-void NebulonAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+// A restore handed to the message thread. Whoever claims it first sets the
+// parameters: the message thread, or the caller once it has waited long
+// enough, after which the message thread only adopts the rest.
+struct NebulonAudioProcessor::PendingRestore
+{
+    enum Claim
+    {
+        unclaimed,
+        messageThread,
+        caller
+    };
+
+    juce::ValueTree state; // invalid for data that is no saved state
+    bool parametersToo = true;
+    std::atomic<int> claim { unclaimed };
+    juce::WaitableEvent done;
+
+    bool claimFor (Claim who) noexcept
+    {
+        int expected = unclaimed;
+        return claim.compare_exchange_strong (expected, who);
+    }
+};
+
+namespace
+{
+// How long a restore off the message thread waits for it: long enough for an
+// idle message thread, short enough not to hold up a host's thread (its
+// audio thread, for some hosts) while an editor opens.
+constexpr int messageThreadPatienceMs = 10;
+
+bool isParameterChild (const juce::ValueTree& child)
+{
+    return child.hasType ("PARAM") && findParameterRoute (child[idProperty].toString()) != nullptr;
+}
+} // namespace
+
+juce::ValueTree NebulonAudioProcessor::decodeState (const void* data, int sizeInBytes)
+{
+    const auto xml = decodeStateBlock (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        return {};
+
+    // The root is accepted in any case but always kept as "Parameters".
+    xml->setTagName (parameters.state.getType().toString());
+    removeTextElements (*xml);
+
+    auto state = juce::ValueTree::fromXml (*xml);
+    sanitiseParameterValues (state, parameters);
+    return state;
+}
+
+// The state as it is, with a restore still on its way to the message thread
+// already in it.
+juce::ValueTree NebulonAudioProcessor::currentState()
 {
     auto state = parameters.copyState();
+
+    {
+        const std::lock_guard<std::mutex> guard (pendingLock);
+        if (pending != nullptr && pending->state.isValid())
+        {
+            juce::ValueTree restored = pending->state.createCopy();
+            if (! pending->parametersToo)
+            {
+                for (int i = state.getNumChildren(); --i >= 0;)
+                    if (! isParameterChild (state.getChild (i)))
+                        state.removeChild (i, nullptr);
+                for (const auto& child : restored)
+                    if (! isParameterChild (child))
+                        state.appendChild (child.createCopy(), nullptr);
+            }
+            else
+            {
+                for (auto child : restored)
+                    if (isParameterChild (child))
+                        child.removeProperty (valueProperty, nullptr);
+                for (const auto& id : parameterIds)
+                    if (! restored.getChildWithProperty (idProperty, id).isValid())
+                        restored.appendChild (juce::ValueTree ("PARAM", { { idProperty, id } }), nullptr);
+                state = restored;
+            }
+        }
+    }
 
     // The parameter state writes a value into its tree only once it changes,
     // so after a restore that left values out some children have none. Every
@@ -145,18 +227,39 @@ void NebulonAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         if (auto* value = parameters.getRawParameterValue (child[idProperty].toString()))
             child.setProperty (valueProperty, value->load(), nullptr);
     }
+    return state;
+}
 
+void NebulonAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (const auto xml = currentState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void NebulonAudioProcessor::getStateWithoutParameters (juce::MemoryBlock& destData)
+{
+    auto state = currentState();
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (isParameterChild (state.getChild (i)))
+            state.removeChild (i, nullptr);
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
+// The restore is complete when this returns, whatever the thread: a host
+// reads the parameters or saves right after the call. The values are set
+// here if the message thread does not take the restore within a few
+// milliseconds; the rest of the state follows there.
 void NebulonAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // The restore is complete when this returns, whatever the thread: a host
-    // reads the parameters or saves right after the call. Off the message
-    // thread the message manager's lock holds the message thread still (an
-    // open editor, the parameter state's timer) while the state is replaced.
-    // The editor's undo steps were made on the state this one replaces.
+    // A preset sets the parameters, which any thread may do, and leaves the
+    // rest of the state (the editor's view and sizes) as it is.
+    if (const auto preset = presetIn (data, sizeInBytes))
+    {
+        applyPreset (*preset);
+        return;
+    }
+
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
     {
@@ -165,37 +268,162 @@ void NebulonAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
     }
 
-    const juce::MessageManagerLock messageThreadHeld;
-    setStateInfo (data, sizeInBytes);
-    editHistory.clear();
+    auto restore = std::make_shared<PendingRestore>();
+    restore->state = decodeState (data, sizeInBytes);
+    restoreOnMessageThread (restore);
+}
+
+bool NebulonAudioProcessor::setStateWithoutParameters (const void* data, int sizeInBytes)
+{
+    // A preset holds nothing but values.
+    if (presetIn (data, sizeInBytes).has_value())
+        return true;
+
+    auto restore = std::make_shared<PendingRestore>();
+    restore->state = decodeState (data, sizeInBytes);
+    restore->parametersToo = false;
+    if (! restore->state.isValid())
+        return false;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        adoptNonParameterChildren (restore->state);
+        resizeOpenEditorFromState();
+    }
+    else
+        restoreOnMessageThread (restore);
+    return true;
+}
+
+void NebulonAudioProcessor::restoreOnMessageThread (std::shared_ptr<PendingRestore> restore)
+{
+    {
+        const std::lock_guard<std::mutex> guard (pendingLock);
+        pending = restore;
+    }
+
+    const bool posted = juce::MessageManager::callAsync ([life = lifetime, restore] {
+        const std::lock_guard<std::mutex> guard (life->lock);
+        if (life->processor != nullptr)
+            life->processor->finishRestore (*restore);
+        restore->done.signal();
+    });
+
+    if (posted && restore->done.wait (messageThreadPatienceMs))
+        return;
+
+    if (restore->claimFor (PendingRestore::caller))
+    {
+        if (restore->parametersToo && restore->state.isValid())
+            applyParameterValues (restore->state);
+        return;
+    }
+
+    // The message thread is at it now: the values are set in a moment.
+    restore->done.wait();
+}
+
+// On the message thread.
+void NebulonAudioProcessor::finishRestore (PendingRestore& restore)
+{
+    const bool setsParameters = restore.claimFor (PendingRestore::messageThread);
+
+    bool latest = false;
+    {
+        const std::lock_guard<std::mutex> guard (pendingLock);
+        latest = pending.get() == &restore;
+    }
+
+    // A later restore made on the message thread has replaced this one.
+    if (latest && restore.state.isValid())
+    {
+        if (! restore.parametersToo)
+            adoptNonParameterChildren (restore.state);
+        else
+        {
+            // The caller has set the values; any change made since then stands.
+            if (! setsParameters)
+                for (auto child : restore.state)
+                    if (isParameterChild (child))
+                        if (auto* value = parameters.getRawParameterValue (child[idProperty].toString()))
+                            child.setProperty (valueProperty, value->load(), nullptr);
+            adoptState (restore.state);
+        }
+    }
+
+    {
+        const std::lock_guard<std::mutex> guard (pendingLock);
+        if (pending.get() == &restore)
+            pending.reset();
+    }
+    resizeOpenEditorFromState();
 }
 
 void NebulonAudioProcessor::setStateInfo (const void* data, int sizeInBytes)
 {
-    const auto xml = decodeStateBlock (data, sizeInBytes);
-
-    // A preset sets the parameters and leaves the rest of the state (the
-    // editor's view and sizes) as it is.
-    if (xml != nullptr)
-        if (const auto preset = PresetBlock::fromXml (*xml))
-        {
-            applyPreset (*preset);
-            return;
-        }
-
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+    // This restore supersedes any still on its way here.
     {
-        // The root is accepted in any case but always kept as "Parameters".
-        xml->setTagName (parameters.state.getType().toString());
-        removeTextElements (*xml);
-
-        auto state = juce::ValueTree::fromXml (*xml);
-        sanitiseParameterValues (state, parameters);
-        parameters.replaceState (state);
-        matchHostValuesToRestoredValues();
+        const std::lock_guard<std::mutex> guard (pendingLock);
+        pending.reset();
     }
 
+    if (const auto preset = presetIn (data, sizeInBytes))
+    {
+        applyPreset (*preset);
+        return;
+    }
+
+    if (auto state = decodeState (data, sizeInBytes); state.isValid())
+        adoptState (state);
+
     resizeOpenEditorFromState();
+}
+
+void NebulonAudioProcessor::adoptState (juce::ValueTree state)
+{
+    parameters.replaceState (state);
+    matchHostValuesToRestoredValues();
+}
+
+// Off the message thread: each parameter the state names takes its value (the
+// last one given, or its default where the state gives none), as the
+// parameter state would on adopting the tree.
+void NebulonAudioProcessor::applyParameterValues (const juce::ValueTree& state)
+{
+    for (const auto& id : parameterIds)
+    {
+        juce::ValueTree child;
+        for (const auto& candidate : state)
+            if (candidate.hasType ("PARAM") && candidate[idProperty].toString() == id)
+                child = candidate;
+        if (! child.isValid())
+            continue;
+
+        auto* parameter = parameters.getParameter (id);
+        const float normalised = child.hasProperty (valueProperty) ? parameter->convertTo0to1 ((float) child[valueProperty])
+                                                                   : parameter->getDefaultValue();
+        if (parameter->getValue() != normalised)
+            parameter->setValueNotifyingHost (normalised);
+    }
+}
+
+// Replaces everything that is not a parameter's value; the parameters keep
+// theirs.
+void NebulonAudioProcessor::adoptNonParameterChildren (const juce::ValueTree& state)
+{
+    auto adopted = parameters.copyState();
+    for (int i = adopted.getNumChildren(); --i >= 0;)
+        if (! isParameterChild (adopted.getChild (i)))
+            adopted.removeChild (i, nullptr);
+    for (const auto& child : state)
+        if (! isParameterChild (child))
+            adopted.appendChild (child.createCopy(), nullptr);
+
+    for (auto child : adopted)
+        if (isParameterChild (child))
+            if (auto* value = parameters.getRawParameterValue (child[idProperty].toString()))
+                child.setProperty (valueProperty, value->load(), nullptr);
+    parameters.replaceState (adopted);
 }
 
 // The parameter state skips a restored value that equals the parameter's
@@ -238,16 +466,11 @@ void NebulonAudioProcessor::resizeOpenEditorFromState()
         juce::MessageManager::callAsync (resize);
 }
 
+// Parameters may be set from any thread; a model change made off the message
+// thread is built on the model builder's, so nothing here waits for the
+// message thread.
 void NebulonAudioProcessor::loadPreset (const Preset& preset)
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    if (messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager())
-    {
-        applyPreset (preset);
-        return;
-    }
-
-    const juce::MessageManagerLock messageThreadHeld;
     applyPreset (preset);
 }
 

@@ -23,6 +23,13 @@ inline constexpr std::array<double, 15> beatsPerSubdivision {
     8.0 / 3.0,     // 14 whole triplet
 };
 
+// Each code's note value, as the manual names it.
+inline constexpr std::array<const char*, 15> subdivisionNames {
+    "quarter",          "eighth",          "sixteenth",         "half",           "whole",
+    "dotted quarter",   "dotted eighth",   "dotted sixteenth",  "dotted half",    "dotted whole",
+    "quarter triplet",  "eighth triplet",  "sixteenth triplet", "half triplet",   "whole triplet",
+};
+
 // Code 0 (a quarter) and any code without an entry count one beat.
 inline constexpr double subdivisionBeats (int code) noexcept
 {

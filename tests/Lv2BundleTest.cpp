@@ -131,6 +131,7 @@ TEST (Lv2Bundle, Lv2infoListsTheAudioPortsAndEveryParameterWithItsRangeDefaultAn
     }
     EXPECT_EQ (audioPorts, 4);
     EXPECT_EQ (controlPorts, 17);
+    EXPECT_TRUE (info.output.contains ("Required Features: http://lv2plug.in/ns/ext/urid#map")) << info.output;
 
     for (int i = 0; i < numParameters; ++i)
     {
@@ -141,17 +142,34 @@ TEST (Lv2Bundle, Lv2infoListsTheAudioPortsAndEveryParameterWithItsRangeDefaultAn
         EXPECT_EQ (port.at ("Name").trim(), definition.name);
         EXPECT_NEAR (port.at ("Minimum").getFloatValue(), definition.start, 1e-5);
         EXPECT_NEAR (port.at ("Maximum").getFloatValue(), definition.end, 1e-5);
-        EXPECT_NEAR (port.at ("Default").getFloatValue(), definition.defaultValue, 1e-5);
+        // The default as the plug-in stores it, on the parameter's grid.
+        EXPECT_NEAR (port.at ("Default").getFloatValue(), storedDefault (definition), 1e-5);
 
         const auto properties = port.count ("Properties") != 0 ? port.at ("Properties") : juce::String();
         EXPECT_EQ (properties.contains ("lv2core#integer"), definition.kind != ParameterKind::decimal);
         EXPECT_EQ (properties.contains ("lv2core#toggled"), definition.kind == ParameterKind::toggle);
     }
 
-    // The model list carries the models' names.
-    const auto& program = ports.at (lv2ports::firstParameter);
-    EXPECT_TRUE (program.at ("Properties").contains ("lv2core#enumeration"));
-    EXPECT_TRUE (program.at ("Scale Points").contains ("11.0 = \"Digital\"")) << program.at ("Scale Points");
+    // The model list, the note values and the Nimbus modes carry their names.
+    const std::pair<int, const char*> named[] {
+        { 0, "11.0 = \"Digital\"" },
+        { 11, "6.0 = \"dotted eighth\"" },
+        { 11, "14.0 = \"whole triplet\"" },
+        { 13, "3.0 = \"average of main and 3/4 taps\"" },
+    };
+    for (const auto& [parameter, point] : named)
+    {
+        const auto& port = ports.at (lv2ports::firstParameter + parameter);
+        EXPECT_TRUE (port.at ("Properties").contains ("lv2core#enumeration")) << parameterDefinitions[(size_t) parameter].id;
+        EXPECT_TRUE (port.at ("Scale Points").contains (point)) << port.at ("Scale Points");
+    }
+
+    // Appended after the parameters: the transport's events, and the delay
+    // time in use.
+    EXPECT_TRUE (ports.at (lv2ports::eventsInput).at ("Type").contains ("atom#AtomPort"));
+    EXPECT_EQ (ports.at (lv2ports::eventsInput).at ("Symbol").trim(), "events_in");
+    EXPECT_TRUE (ports.at (lv2ports::delayTimeInUse).at ("Type").contains ("lv2core#OutputPort"));
+    EXPECT_EQ (ports.at (lv2ports::delayTimeInUse).at ("Symbol").trim(), "delayTimeInUse");
 }
 
 TEST (Lv2Bundle, Lv2applyRendersTheSameSamplesAsTheVst3BuildThroughTheRenderer)

@@ -1,11 +1,12 @@
 // The LV2 build's editor, opened as an LV2 host opens it (instance access,
-// the host's idle calls) in a real window on the suite's virtual X server.
+// the host's idle calls) in a real window on the suite's virtual X server:
+// it writes a control only when the user changes it.
 
 #include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
-TEST (Lv2Editor, OpensAsOursReportsItsSizeAndTheValuesAStateChangedAndCloses)
+TEST (Lv2Editor, OpensAsOursReportsItsSizeAndWritesOnlyWhatTheUserChanges)
 {
     juce::ChildProcess run;
     ASSERT_TRUE (run.start (juce::StringArray { NEBULON_LV2_UI_CHECK, NEBULON_LV2_BUNDLE }));
@@ -19,7 +20,10 @@ TEST (Lv2Editor, OpensAsOursReportsItsSizeAndTheValuesAStateChangedAndCloses)
         // generic editor would have another size.
         "size: 800x668",
         "writes while nothing changed: 0",
-        "reported after restore: program 11, feedback 72, 2 ports",
+        "writes while the host moved controls: 0",
+        "writes after a restore: 0",
+        "a click on bypass wrote: effectState 0, 1 writes",
+        "writes after the host took it: 1",
         "closed: yes",
         "done",
     };

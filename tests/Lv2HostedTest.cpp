@@ -1,15 +1,9 @@
 // The LV2 build hosted through lilv, the LV2 hosting library most Linux hosts
 // use: a control moved mid-stream sounds as the same move does through the
-// VST3 build, and a saved state restores into a fresh instance.
+// VST3 build.
 
 #include "HostedPlugin.h"
 #include "Lv2TestHost.h"
-#include "formats/lv2/Lv2Ports.h"
-
-#include <lilv/lilv.h>
-#include <lv2/atom/atom.h>
-#include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
 
@@ -22,23 +16,9 @@
 
 namespace
 {
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-
-using Lv2Host = lv2test::Host;
-using Lv2Instance = lv2test::Instance;
-using lv2test::largestDifference;
-
-std::vector<float> testSignal (int length)
-{
-    std::vector<float> signal ((size_t) length, 0.0f);
-    for (int i = 0; i < length; ++i)
-    {
-        const double t = i / rate;
-        signal[(size_t) i] = (float) (0.4 * std::sin (2.0 * M_PI * 330.0 * t) * std::exp (-4.0 * std::fmod (t, 0.5)));
-    }
-    return signal;
-}
+using namespace lv2test;
+using Lv2Host = Host;
+using Lv2Instance = Instance;
 
 float normalised (const char* id, float value)
 {
@@ -68,7 +48,7 @@ TEST (Lv2Hosted, ControlsMovedMidStreamSoundAsTheSameMovesThroughTheVst3Build)
         const auto* definition = std::find_if (parameterDefinitions.begin(), parameterDefinitions.end(), [id = id] (auto& d) { return std::strcmp (d.id, id) == 0; });
         HostedPlugin::parameterNamed (*vst3, definition->name)->setValueNotifyingHost (normalised (id, value));
     }
-    lilv_instance_activate (lv2.instance);
+    lv2.activate();
     vst3->prepareToPlay (rate, blockSize);
 
     const int numBlocks = 120, changeAt = 40;
@@ -103,7 +83,7 @@ TEST (Lv2Hosted, ControlsMovedMidStreamSoundAsTheSameMovesThroughTheVst3Build)
     Lv2Instance unmoved (host);
     for (const auto& [id, value] : startSettings)
         unmoved.set (id, value);
-    lilv_instance_activate (unmoved.instance);
+    unmoved.activate();
     std::vector<float> withoutMove[2];
     for (int block = 0; block < numBlocks; ++block)
         unmoved.run (input, block * blockSize, withoutMove);
@@ -111,61 +91,4 @@ TEST (Lv2Hosted, ControlsMovedMidStreamSoundAsTheSameMovesThroughTheVst3Build)
                                   std::vector<float> (withoutMove[0].begin(), withoutMove[0].begin() + changeAt * blockSize)),
                0.0f);
     EXPECT_GT (largestDifference (fromLv2[0], withoutMove[0]), 0.05f);
-}
-
-TEST (Lv2Hosted, ASavedStateRestoresIntoAFreshInstanceAndStandsUntilAControlMoves)
-{
-    Lv2Host host;
-    ASSERT_NE (host.plugin, nullptr);
-    // The instance that is saved runs with its controls moved.
-    Lv2Instance saved (host);
-    for (const auto& [id, value] : startSettings)
-        saved.set (id, value);
-    lilv_instance_activate (saved.instance);
-    const auto input = testSignal (80 * blockSize);
-    std::vector<float> ignored[2];
-    saved.run (input, 0, ignored);
-    LilvState* state = saved.save();
-    ASSERT_NE (state, nullptr);
-
-    // A fresh instance with its controls at the defaults takes the saved
-    // settings from the state alone (its ports are not touched), restored
-    // before it starts, as a host opening a session does.
-    Lv2Instance restored (host);
-    lilv_state_restore (state, restored.instance, nullptr, nullptr, 0, host.urids.features);
-    lilv_state_free (state);
-    lilv_instance_activate (restored.instance);
-
-    // The reference starts with the saved settings on its controls.
-    Lv2Instance reference (host);
-    for (const auto& [id, value] : startSettings)
-        reference.set (id, value);
-    lilv_instance_activate (reference.instance);
-
-    // Both play silence until any model change has landed, then the signal.
-    const std::vector<float> silence (8 * blockSize, 0.0f);
-    for (int block = 0; block < 8; ++block)
-    {
-        restored.run (silence, block * blockSize, ignored);
-        reference.run (silence, block * blockSize, ignored);
-    }
-    std::vector<float> fromRestored[2], fromReference[2];
-    for (int block = 0; block < 60; ++block)
-    {
-        restored.run (input, block * blockSize, fromRestored);
-        reference.run (input, block * blockSize, fromReference);
-    }
-    EXPECT_LE (largestDifference (fromRestored[0], fromReference[0]), 1e-6f);
-    EXPECT_LE (largestDifference (fromRestored[1], fromReference[1]), 1e-6f);
-
-    // Moving a control afterwards takes over from the state.
-    restored.set ("feedback", 0.0f);
-    reference.set ("feedback", 0.0f);
-    std::vector<float> movedRestored[2], movedReference[2];
-    for (int block = 0; block < 30; ++block)
-    {
-        restored.run (input, block * blockSize, movedRestored);
-        reference.run (input, block * blockSize, movedReference);
-    }
-    EXPECT_LE (largestDifference (movedRestored[0], movedReference[0]), 1e-6f);
 }

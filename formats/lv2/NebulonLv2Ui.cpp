@@ -1,12 +1,15 @@
 // The plug-in's own editor as an LV2 X11 UI, embedded in the host's window.
 // It reaches the processor directly (instance access), as the VST3 editor
-// does, and tells the host about every value it changes so the host's own
-// controls and saved port values follow.
+// does, and tells the host about the values the user changes in it, so the
+// host's own controls and saved port values follow. Nothing else is written:
+// values the host sets come back to the editor through the plug-in.
 
 #include "formats/lv2/Lv2Instance.h"
 
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
+
+#include <cmath>
 
 namespace
 {
@@ -20,9 +23,6 @@ public:
         : instance (instanceToShow), resize (resizeFeature), write (writeFunction), controller (hostController)
     {
         auto& processor = instance.getProcessor();
-        for (int i = 0; i < numParameters; ++i)
-            sentValues[(size_t) i] = plainValue (i);
-
         instance.getShared().messageThread.callAndWait ([&] {
             editor.reset (processor.createEditorIfNeeded());
             if (editor == nullptr)
@@ -43,8 +43,8 @@ public:
 
     void* getWidget() const noexcept { return widget; }
 
-    // On the host's UI thread: the editor's new size and the values it changed
-    // go to the host here, where the host expects them.
+    // On the host's UI thread: the editor's new size and the values the user
+    // changed in it go to the host here, where the host expects them.
     int idle()
     {
         instance.getShared().messageThread.callAndWait ([this] {
@@ -58,33 +58,14 @@ public:
 
         for (int i = 0; i < numParameters; ++i)
         {
-            const float value = plainValue (i);
-            if (value != sentValues[(size_t) i] && write != nullptr)
-            {
-                sentValues[(size_t) i] = value;
+            const float value = instance.getControlPorts().takeEditorChange (i);
+            if (! std::isnan (value) && write != nullptr)
                 write (controller, (uint32_t) (lv2ports::firstParameter + i), sizeof (float), 0, &value);
-            }
         }
         return 0;
     }
 
-    // The host moved a control: the plug-in applies it at its next block, so
-    // the editor only has to remember not to send it back.
-    void portEvent (uint32_t port, uint32_t size, uint32_t format, const void* buffer)
-    {
-        const int index = (int) port - lv2ports::firstParameter;
-        if (format == 0 && size == sizeof (float) && index >= 0 && index < numParameters)
-            sentValues[(size_t) index] = *static_cast<const float*> (buffer);
-    }
-
 private:
-    float plainValue (int index)
-    {
-        const auto& list = instance.getProcessor().AudioProcessor::getParameters();
-        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (list[index]))
-            return parameter->convertFrom0to1 (parameter->getValue());
-        return 0.0f;
-    }
 
     void reportSize()
     {
@@ -103,7 +84,6 @@ private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     void* widget = nullptr;
     int width = 0, height = 0, reportedWidth = 0, reportedHeight = 0;
-    std::array<float, numParameters> sentValues {};
 };
 
 EditorUi* asUi (LV2UI_Handle handle) { return static_cast<EditorUi*> (handle); }
@@ -130,10 +110,9 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
 
 void cleanupUi (LV2UI_Handle handle) { delete asUi (handle); }
 
-void portEvent (LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
-{
-    asUi (handle)->portEvent (port, size, format, buffer);
-}
+// The plug-in applies the host's controls itself and the editor shows them
+// through it: nothing to do here.
+void portEvent (LV2UI_Handle, uint32_t, uint32_t, uint32_t, const void*) {}
 
 int idle (LV2UI_Handle handle) { return asUi (handle)->idle(); }
 

@@ -5,11 +5,13 @@
 
 #include "formats/lv2/Lv2Ports.h"
 #include "processor/Effects.h"
+#include "processor/Subdivisions.h"
 
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -22,6 +24,27 @@ std::string number (float value)
     return s.find_first_of (".e") == std::string::npos ? s + ".0" : s;
 }
 
+// A named value of an integer control, shown by hosts in place of the number.
+struct ScalePoint
+{
+    float value;
+    std::string label;
+};
+
+std::vector<ScalePoint> scalePointsOf (std::string_view id)
+{
+    std::vector<ScalePoint> points;
+    if (id == "program")
+        for (size_t model = 0; model < effectDisplayNames.size(); ++model)
+            points.push_back ({ (float) model + 1.0f, effectDisplayNames[model] });
+    else if (id == "subdivision")
+        for (size_t code = 0; code < subdivisionNames.size(); ++code)
+            points.push_back ({ (float) code, subdivisionNames[code] });
+    else if (id == "nimbusMode")
+        points = { { 0.0f, "main tap" }, { 1.0f, "main and 2/3 taps" }, { 2.0f, "main and 3/4 taps" }, { 3.0f, "average of main and 3/4 taps" } };
+    return points;
+}
+
 void writeAudioPort (std::ostream& out, int index, bool input, const char* symbol, const char* name)
 {
     out << "    [\n"
@@ -32,34 +55,128 @@ void writeAudioPort (std::ostream& out, int index, bool input, const char* symbo
         << "    ] ,\n";
 }
 
-void writeControlPort (std::ostream& out, int index, const ParameterDefinition& definition, bool last)
+void writeControlPort (std::ostream& out, int index, const ParameterDefinition& definition)
 {
     out << "    [\n"
         << "        a lv2:ControlPort , lv2:InputPort ;\n"
         << "        lv2:index " << index << " ;\n"
         << "        lv2:symbol \"" << definition.id << "\" ;\n"
         << "        lv2:name \"" << definition.name << "\" ;\n"
-        << "        lv2:default " << number (definition.defaultValue) << " ;\n"
+        << "        lv2:default " << number (storedDefault (definition)) << " ;\n"
         << "        lv2:minimum " << number (definition.start) << " ;\n"
         << "        lv2:maximum " << number (definition.end) << " ;\n";
 
     if (const char* unit = lv2ports::unitOf (definition.id))
         out << "        units:unit units:" << unit << " ;\n";
 
+    const auto points = scalePointsOf (definition.id);
     if (definition.kind == ParameterKind::toggle)
         out << "        lv2:portProperty lv2:toggled , lv2:integer ;\n";
     else if (definition.kind == ParameterKind::integer)
-    {
-        if (std::string_view (definition.id) == "program")
-        {
-            out << "        lv2:portProperty lv2:integer , lv2:enumeration ;\n";
-            for (size_t model = 0; model < effectDisplayNames.size(); ++model)
-                out << "        lv2:scalePoint [ rdfs:label \"" << effectDisplayNames[model] << "\" ; rdf:value " << model + 1 << ".0 ] ;\n";
-        }
-        else
-            out << "        lv2:portProperty lv2:integer ;\n";
-    }
-    out << "    ]" << (last ? " .\n" : " ,\n");
+        out << "        lv2:portProperty lv2:integer" << (points.empty() ? "" : " , lv2:enumeration") << " ;\n";
+    for (const auto& point : points)
+        out << "        lv2:scalePoint [ rdfs:label \"" << point.label << "\" ; rdf:value " << number (point.value) << " ] ;\n";
+    out << "    ] ,\n";
+}
+
+// The host's transport reaches the plug-in here; hosts without one may leave
+// it unconnected.
+void writeEventsPort (std::ostream& out)
+{
+    out << "    [\n"
+        << "        a lv2:InputPort , atom:AtomPort ;\n"
+        << "        atom:bufferType atom:Sequence ;\n"
+        << "        atom:supports time:Position ;\n"
+        << "        lv2:designation lv2:control ;\n"
+        << "        lv2:portProperty lv2:connectionOptional ;\n"
+        << "        lv2:index " << lv2ports::eventsInput << " ;\n"
+        << "        lv2:symbol \"" << lv2ports::eventsInputSymbol << "\" ;\n"
+        << "        lv2:name \"Events In\" ;\n"
+        << "    ] ,\n";
+}
+
+void writeDelayTimeInUsePort (std::ostream& out, const ParameterDefinition& delayTime)
+{
+    out << "    [\n"
+        << "        a lv2:ControlPort , lv2:OutputPort ;\n"
+        << "        lv2:index " << lv2ports::delayTimeInUse << " ;\n"
+        << "        lv2:symbol \"" << lv2ports::delayTimeInUseSymbol << "\" ;\n"
+        << "        lv2:name \"Delay Time (in use)\" ;\n"
+        << "        lv2:default " << number (storedDefault (delayTime)) << " ;\n"
+        << "        lv2:minimum " << number (delayTime.start) << " ;\n"
+        << "        lv2:maximum " << number (delayTime.end) << " ;\n"
+        << "        units:unit units:ms ;\n"
+        << "    ] .\n";
+}
+
+const ParameterDefinition& definitionOf (std::string_view id)
+{
+    for (const auto& definition : parameterDefinitions)
+        if (id == definition.id)
+            return definition;
+    return parameterDefinitions[0];
+}
+
+// What describes the bundle besides the plug-in: its entries in the
+// manifest, each a subject with the file that describes it.
+struct ManifestEntry
+{
+    std::string subject;
+    std::string type;
+    std::string extra; // further statements, each ending in " ;\n"
+};
+
+void writeManifest (std::ostream& out, const std::vector<ManifestEntry>& entries)
+{
+    out << "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
+    for (const auto& entry : entries)
+        out << "\n<" << entry.subject << ">\n"
+            << "    a " << entry.type << " ;\n"
+            << entry.extra << "    rdfs:seeAlso <Nebulon.ttl> .\n";
+}
+
+void writePlugin (std::ostream& out)
+{
+    out << "@prefix atom:  <http://lv2plug.in/ns/ext/atom#> .\n"
+        << "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
+        << "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
+        << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+        << "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+        << "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+        << "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+        << "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+        << "@prefix time:  <http://lv2plug.in/ns/ext/time#> .\n"
+        << "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
+        << "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+        << "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n"
+        << "<" << lv2ports::pluginUri << ">\n"
+        << "    a lv2:Plugin , lv2:DelayPlugin ;\n"
+        << "    doap:name \"Nebulon\" ;\n"
+        << "    doap:maintainer [ foaf:name \"Orvane\" ; foaf:homepage <https://www.example.com/nebulon> ; foaf:mbox <mailto:support@example.com> ] ;\n"
+        << "    lv2:minorVersion " << lv2ports::minorVersion << " ;\n"
+        << "    lv2:microVersion " << lv2ports::microVersion << " ;\n"
+        << "    lv2:requiredFeature urid:map ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable , opts:options ;\n"
+        << "    lv2:extensionData state:interface ;\n"
+        << "    ui:ui <" << lv2ports::uiUri << "> ;\n"
+        << "    lv2:port\n";
+
+    writeAudioPort (out, 0, true, "in_left", "In Left");
+    writeAudioPort (out, 1, true, "in_right", "In Right");
+    writeAudioPort (out, 2, false, "out_left", "Out Left");
+    writeAudioPort (out, 3, false, "out_right", "Out Right");
+    for (int i = 0; i < numParameters; ++i)
+        writeControlPort (out, lv2ports::firstParameter + i, parameterDefinitions[(size_t) i]);
+    writeEventsPort (out);
+    writeDelayTimeInUsePort (out, definitionOf ("delayTime"));
+
+    // The editor reaches the processor directly and is driven by the host's idle calls.
+    out << "\n<" << lv2ports::uiUri << ">\n"
+        << "    a ui:X11UI ;\n"
+        << "    lv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access> , ui:idleInterface ;\n"
+        << "    lv2:optionalFeature ui:parent , ui:resize ;\n"
+        << "    lv2:extensionData ui:idleInterface .\n";
 }
 } // namespace
 
@@ -72,53 +189,15 @@ int main (int argc, char** argv)
     }
     const std::string folder = argv[1], binary = argv[2];
 
+    const std::vector<ManifestEntry> entries {
+        { lv2ports::pluginUri, "lv2:Plugin", "    lv2:binary <" + binary + "> ;\n" },
+        { lv2ports::uiUri, "<http://lv2plug.in/ns/extensions/ui#X11UI>", "    <http://lv2plug.in/ns/extensions/ui#binary> <" + binary + "> ;\n" },
+    };
     std::ofstream manifest (folder + "/manifest.ttl");
-    manifest << "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
-             << "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n\n"
-             << "<" << lv2ports::pluginUri << ">\n"
-             << "    a lv2:Plugin ;\n"
-             << "    lv2:binary <" << binary << "> ;\n"
-             << "    rdfs:seeAlso <Nebulon.ttl> .\n\n"
-             << "<" << lv2ports::uiUri << ">\n"
-             << "    a <http://lv2plug.in/ns/extensions/ui#X11UI> ;\n"
-             << "    <http://lv2plug.in/ns/extensions/ui#binary> <" << binary << "> ;\n"
-             << "    rdfs:seeAlso <Nebulon.ttl> .\n";
+    writeManifest (manifest, entries);
 
     std::ofstream plugin (folder + "/Nebulon.ttl");
-    plugin << "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n"
-           << "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
-           << "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
-           << "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
-           << "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
-           << "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
-           << "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
-           << "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
-           << "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
-           << "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n"
-           << "<" << lv2ports::pluginUri << ">\n"
-           << "    a lv2:Plugin , lv2:DelayPlugin ;\n"
-           << "    doap:name \"Nebulon\" ;\n"
-           << "    doap:maintainer [ foaf:name \"Orvane\" ; foaf:homepage <https://www.example.com/nebulon> ; foaf:mbox <mailto:support@example.com> ] ;\n"
-           << "    lv2:minorVersion 1 ;\n"
-           << "    lv2:microVersion 1 ;\n"
-           << "    lv2:optionalFeature lv2:hardRTCapable , urid:map , opts:options ;\n"
-           << "    lv2:extensionData state:interface ;\n"
-           << "    ui:ui <" << lv2ports::uiUri << "> ;\n"
-           << "    lv2:port\n";
-
-    writeAudioPort (plugin, 0, true, "in_left", "In Left");
-    writeAudioPort (plugin, 1, true, "in_right", "In Right");
-    writeAudioPort (plugin, 2, false, "out_left", "Out Left");
-    writeAudioPort (plugin, 3, false, "out_right", "Out Right");
-    for (int i = 0; i < numParameters; ++i)
-        writeControlPort (plugin, lv2ports::firstParameter + i, parameterDefinitions[(size_t) i], i == numParameters - 1);
-
-    // The editor reaches the processor directly and is driven by the host's idle calls.
-    plugin << "\n<" << lv2ports::uiUri << ">\n"
-           << "    a ui:X11UI ;\n"
-           << "    lv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access> , ui:idleInterface ;\n"
-           << "    lv2:optionalFeature ui:parent , ui:resize ;\n"
-           << "    lv2:extensionData ui:idleInterface .\n";
+    writePlugin (plugin);
 
     if (! manifest.good() || ! plugin.good())
     {

@@ -1,8 +1,9 @@
 // Opens the LV2 build's editor as an LV2 host does: the plug-in instantiated
 // through lilv, the UI from the bundle's binary with instance access, the
-// host's idle calls, then a state restored behind the editor's back, whose
-// values the editor must report to the host. Prints one line per step; run
-// under a virtual X server.
+// host's idle calls. The host moves controls, automates "Delay Time", sends
+// tempo changes and restores a state: the editor writes nothing back. A
+// click on the editor's bypass switch (real X input through xdotool) is
+// written once. Prints one line per step; run under a virtual X server.
 //
 //   nebulon_lv2_ui_check BUNDLE_FOLDER
 
@@ -13,10 +14,15 @@
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
+#include <lv2/atom/forge.h>
+#include <lv2/time/time.h>
+
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -51,10 +57,20 @@ int resizeUi (LV2UI_Feature_Handle, int width, int height)
 }
 
 std::map<uint32_t, float> written;
+size_t numWrites = 0;
 void writePort (LV2UI_Controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
 {
+    ++numWrites;
     if (format == 0 && size == sizeof (float))
         written[port] = *static_cast<const float*> (buffer);
+}
+
+int indexOf (const char* id)
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (std::strcmp (parameterDefinitions[(size_t) i].id, id) == 0)
+            return i;
+    return -1;
 }
 
 // A running instance with its ports on its own buffers.
@@ -67,11 +83,15 @@ struct Plugin
             return;
         for (int i = 0; i < numParameters; ++i)
         {
-            controls[(size_t) i] = parameterDefinitions[(size_t) i].defaultValue;
+            controls[(size_t) i] = storedDefault (parameterDefinitions[(size_t) i]);
             lilv_instance_connect_port (instance, (uint32_t) (lv2ports::firstParameter + i), &controls[(size_t) i]);
         }
         for (uint32_t port = 0; port < 4; ++port)
             lilv_instance_connect_port (instance, port, audio[port].data());
+        lilv_instance_connect_port (instance, (uint32_t) lv2ports::eventsInput, events.data());
+        lilv_instance_connect_port (instance, (uint32_t) lv2ports::delayTimeInUse, &delayTimeInUse);
+        lv2_atom_forge_init (&forge, &mapFeatureData);
+        clearEvents();
         lilv_instance_activate (instance);
     }
     ~Plugin()
@@ -82,11 +102,38 @@ struct Plugin
             lilv_instance_free (instance);
         }
     }
-    void run() { lilv_instance_run (instance, 256); }
+    void run()
+    {
+        lilv_instance_run (instance, 256);
+        clearEvents();
+    }
+
+    // The next run carries a change of the host's tempo.
+    void sendTempo (float bpm)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, mapUri (nullptr, LV2_TIME__Position));
+        lv2_atom_forge_key (&forge, mapUri (nullptr, LV2_TIME__speed));
+        lv2_atom_forge_float (&forge, 1.0f);
+        lv2_atom_forge_key (&forge, mapUri (nullptr, LV2_TIME__beatsPerMinute));
+        lv2_atom_forge_float (&forge, bpm);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
+    void clearEvents()
+    {
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (events.data()), sizeof (events));
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+    }
 
     LilvInstance* instance = nullptr;
     std::array<float, numParameters> controls {};
     std::array<std::array<float, 256>, 4> audio {};
+    std::array<uint64_t, 128> events {};
+    float delayTimeInUse = 0.0f;
+    LV2_Atom_Forge forge;
+    LV2_Atom_Forge_Frame sequence;
 };
 
 // Hosts' toolkits install an X error handler that reports and carries on;
@@ -164,8 +211,28 @@ int main (int argc, char** argv)
         std::printf ("size: %dx%d\n", reportedWidth, reportedHeight);
         std::printf ("writes while nothing changed: %zu\n", written.size());
 
-        // Another instance's settings arrive as a saved state; the editor
-        // reports what changed to the host at its next idle call.
+        // The host moves controls and automates "Delay Time", tells the UI
+        // as hosts do, and runs tempo sync with tempo changes.
+        auto hostSets = [&] (const char* id, float value) {
+            const int index = indexOf (id);
+            plugin.controls[(size_t) index] = value;
+            ui->port_event (handle, (uint32_t) (lv2ports::firstParameter + index), sizeof (float), 0, &plugin.controls[(size_t) index]);
+        };
+        for (int step = 0; step < 200; ++step)
+        {
+            hostSets ("delayTime", 100.0f + 3.7f * (float) step);
+            if (step % 20 == 0)
+                hostSets ("feedback", (float) (step / 4));
+            if (step == 100)
+                hostSets ("tempoSync", 1.0f);
+            if (step > 100 && step % 10 == 0)
+                plugin.sendTempo (90.0f + (float) step);
+            plugin.run();
+            idle->idle (handle);
+        }
+        std::printf ("writes while the host moved controls: %zu\n", numWrites);
+
+        // Another instance's settings arrive as a saved state.
         {
             Plugin other (description);
             other.controls[0] = 11.0f; // program
@@ -176,12 +243,37 @@ int main (int argc, char** argv)
             lilv_state_restore (state, plugin.instance, nullptr, nullptr, 0, pluginFeatures);
             lilv_state_free (state);
         }
-        plugin.run();
-        idle->idle (handle);
-        const auto program = written.find ((uint32_t) lv2ports::firstParameter);
-        const auto feedback = written.find ((uint32_t) lv2ports::firstParameter + 3);
-        std::printf ("reported after restore: program %g, feedback %g, %zu ports\n", program != written.end() ? program->second : -1.0f,
-                     feedback != written.end() ? feedback->second : -1.0f, written.size());
+        for (int i = 0; i < 10; ++i)
+        {
+            plugin.run();
+            idle->idle (handle);
+        }
+        std::printf ("writes after a restore: %zu\n", numWrites);
+
+        // A click on the bypass foot switch of the Pedal view, by the pointer.
+        const int effectState = indexOf ("effectState");
+        char command[200];
+        std::snprintf (command, sizeof (command), "xdotool mousemove --sync --window %lu 156 539 click 1", (unsigned long) (uintptr_t) widget);
+        const bool clicked = std::system (command) == 0;
+        for (int i = 0; i < 200 && numWrites == 0; ++i)
+        {
+            usleep (10000);
+            plugin.run();
+            idle->idle (handle);
+        }
+        const auto bypass = written.find ((uint32_t) (lv2ports::firstParameter + effectState));
+        std::printf ("a click on bypass%s wrote: effectState %g, %zu writes\n", clicked ? "" : " (xdotool failed)",
+                     bypass != written.end() ? bypass->second : -1.0f, numWrites);
+
+        // The host takes the value: the editor has nothing more to say.
+        if (bypass != written.end())
+            hostSets ("effectState", bypass->second);
+        for (int i = 0; i < 10; ++i)
+        {
+            plugin.run();
+            idle->idle (handle);
+        }
+        std::printf ("writes after the host took it: %zu\n", numWrites);
 
         ui->cleanup (handle);
         std::printf ("closed: yes\n");

@@ -1,0 +1,177 @@
+// Tempo sync in LV2 hosts: the host's transport arrives as time:Position
+// events on the plug-in's atom input, sent only when something changes.
+
+#include "Lv2TestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace lv2test;
+
+// An instance of the clean Digital model with tempo sync on: no feedback, so
+// an impulse comes back once, at the delay time.
+struct SyncedDigital
+{
+    explicit SyncedDigital (Host& host, float subdivision) : instance (host)
+    {
+        instance.set ("program", 11.0f);
+        instance.set ("feedback", 0.0f);
+        instance.set ("mix", 50.0f);
+        instance.set ("tempoSync", 1.0f);
+        instance.set ("subdivision", subdivision);
+        instance.activate();
+    }
+
+    // Runs `seconds` of silence, so any glide of the delay time has ended.
+    void settle (double seconds)
+    {
+        std::vector<float> ignored[2];
+        const std::vector<float> silence;
+        for (int done = 0; done < (int) (seconds * rate); done += blockSize)
+            instance.run (silence, 0, ignored);
+    }
+
+    // The time from an impulse to its echo, in milliseconds.
+    double echoDelayMs()
+    {
+        const int length = (int) (2.2 * rate);
+        std::vector<float> impulse ((size_t) length, 0.0f), out[2];
+        impulse[0] = 1.0f;
+        for (int start = 0; start < length; start += blockSize)
+            instance.run (impulse, start, out);
+
+        // Past the dry impulse, the loudest sample is the echo.
+        const int skip = (int) (0.01 * rate);
+        const auto loudest = std::max_element (out[0].begin() + skip, out[0].end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        return (double) std::distance (out[0].begin(), loudest) * 1000.0 / rate;
+    }
+
+    Instance instance;
+};
+} // namespace
+
+TEST (Lv2Transport, APositionSentOnceSetsTheEchoToTheNoteLengthAtTheHostTempo)
+{
+    Host host;
+    ASSERT_NE (host.plugin, nullptr);
+
+    struct Case
+    {
+        float bpm;
+        float subdivision;
+        double expectedMs; // 60000 / bpm × the note value in beats
+    };
+    const Case cases[] {
+        { 120.0f, 0.0f, 500.0 },  // quarter
+        { 90.0f, 6.0f, 500.0 },   // dotted eighth: 666.67 × 0.75
+        { 100.0f, 11.0f, 200.0 }, // eighth triplet: 600 / 3
+        { 140.0f, 3.0f, 857.0 },  // half: 857.14, stored on the 1 ms grid
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bpm);
+        SyncedDigital synced (host, c.subdivision);
+        ASSERT_NE (synced.instance.instance, nullptr);
+
+        // Hosts send a position on a locate or a change, not at every block:
+        // this one is never repeated, and the sync holds.
+        Position position;
+        position.bpm = c.bpm;
+        synced.instance.sendPosition (0, position);
+        synced.settle (4.0);
+
+        EXPECT_EQ (synced.instance.delayTimeInUse, (float) c.expectedMs);
+        // The "Delay Time" control still shows the host's value: it is not the plug-in's to write.
+        EXPECT_EQ (synced.instance.control ("delayTime"), 400.0f);
+        EXPECT_NEAR (synced.echoDelayMs(), c.expectedMs, 0.5);
+    }
+}
+
+TEST (Lv2Transport, ATempoChangeTakesEffectAtItsFrameWithinTheRun)
+{
+    Host host;
+    ASSERT_NE (host.plugin, nullptr);
+
+    const std::vector<float> signal = [] {
+        std::vector<float> s (100 * blockSize);
+        juce::Random random (3);
+        for (auto& sample : s)
+            sample = random.nextFloat() - 0.5f;
+        return s;
+    }();
+    // The echoes (500 ms, 47 blocks) are under way when the tempo changes.
+    const int changeBlock = 60, changeFrame = 200;
+    Position slow, fast;
+    slow.bpm = 120.0f;
+    fast.bpm = 150.0f;
+
+    // The same stream three ways: the change at frame 200 of a run; the run
+    // split there by the host, the change at the start of its second part;
+    // and the change at the start of the whole run.
+    auto render = [&] (int how) {
+        SyncedDigital synced (host, 0.0f);
+        std::vector<float> out[2];
+        for (int block = 0; block < 100; ++block)
+        {
+            if (block == 0)
+                synced.instance.sendPosition (0, slow);
+            if (block != changeBlock)
+            {
+                synced.instance.run (signal, block * blockSize, out);
+                continue;
+            }
+            if (how == 0)
+            {
+                synced.instance.sendPosition (changeFrame, fast);
+                synced.instance.run (signal, block * blockSize, out);
+            }
+            else if (how == 1)
+            {
+                synced.instance.run (signal, block * blockSize, out, changeFrame);
+                synced.instance.sendPosition (0, fast);
+                synced.instance.run (signal, block * blockSize + changeFrame, out, blockSize - changeFrame);
+            }
+            else
+            {
+                synced.instance.sendPosition (0, fast);
+                synced.instance.run (signal, block * blockSize, out);
+            }
+            EXPECT_EQ (synced.instance.delayTimeInUse, 400.0f);
+        }
+        return out[0];
+    };
+
+    const auto atFrame = render (0), split = render (1), atStart = render (2);
+    EXPECT_EQ (largestDifference (atFrame, split), 0.0f);
+    EXPECT_GT (largestDifference (atFrame, atStart), 1e-4f);
+
+}
+
+TEST (Lv2Transport, WhileSyncFollowsAHostTempoTheDelayTimeControlWaitsAndWinsOnceSyncIsOff)
+{
+    Host host;
+    ASSERT_NE (host.plugin, nullptr);
+    SyncedDigital synced (host, 0.0f);
+    auto& instance = synced.instance;
+
+    // Before any tempo arrives the control sets the time, as without sync.
+    synced.settle (0.05);
+    EXPECT_EQ (instance.delayTimeInUse, 400.0f);
+
+    Position position;
+    instance.sendPosition (0, position);
+    synced.settle (0.05);
+    EXPECT_EQ (instance.delayTimeInUse, 500.0f);
+
+    instance.set ("delayTime", 250.0f);
+    synced.settle (0.05);
+    EXPECT_EQ (instance.delayTimeInUse, 500.0f);
+
+    instance.set ("tempoSync", 0.0f);
+    synced.settle (0.05);
+    EXPECT_EQ (instance.delayTimeInUse, 250.0f);
+    synced.settle (3.0);
+    EXPECT_NEAR (synced.echoDelayMs(), 250.0, 0.5);
+}
