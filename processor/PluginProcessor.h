@@ -184,7 +184,8 @@ private:
     ModelBuilder builder { [this] { buildRequestedModels(); } };
 
     // A restore handed to the message thread that has not run there yet;
-    // saving meanwhile saves what it restores.
+    // saving meanwhile saves what it restores. The lock also keeps a save
+    // from copying the tree while a restore replaces its children.
     std::mutex pendingLock;
     std::shared_ptr<PendingRestore> pending;
     // Posted restores reach the processor only while it lives.

@@ -167,6 +167,17 @@ bool isParameterChild (const juce::ValueTree& child)
 {
     return child.hasType ("PARAM") && findParameterRoute (child[idProperty].toString()) != nullptr;
 }
+
+// Everything in `state` that is not a parameter's value, from `source`.
+void replaceNonParameterChildren (juce::ValueTree state, const juce::ValueTree& source)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (! isParameterChild (state.getChild (i)))
+            state.removeChild (i, nullptr);
+    for (const auto& child : source)
+        if (! isParameterChild (child))
+            state.appendChild (child.createCopy(), nullptr);
+}
 } // namespace
 
 juce::ValueTree NebulonAudioProcessor::decodeState (const void* data, int sizeInBytes)
@@ -188,33 +199,12 @@ juce::ValueTree NebulonAudioProcessor::decodeState (const void* data, int sizeIn
 // already in it.
 juce::ValueTree NebulonAudioProcessor::currentState()
 {
-    auto state = parameters.copyState();
-
+    juce::ValueTree state;
     {
         const std::lock_guard<std::mutex> guard (pendingLock);
+        state = parameters.copyState();
         if (pending != nullptr && pending->state.isValid())
-        {
-            juce::ValueTree restored = pending->state.createCopy();
-            if (! pending->parametersToo)
-            {
-                for (int i = state.getNumChildren(); --i >= 0;)
-                    if (! isParameterChild (state.getChild (i)))
-                        state.removeChild (i, nullptr);
-                for (const auto& child : restored)
-                    if (! isParameterChild (child))
-                        state.appendChild (child.createCopy(), nullptr);
-            }
-            else
-            {
-                for (auto child : restored)
-                    if (isParameterChild (child))
-                        child.removeProperty (valueProperty, nullptr);
-                for (const auto& id : parameterIds)
-                    if (! restored.getChildWithProperty (idProperty, id).isValid())
-                        restored.appendChild (juce::ValueTree ("PARAM", { { idProperty, id } }), nullptr);
-                state = restored;
-            }
-        }
+            replaceNonParameterChildren (state, pending->state);
     }
 
     // The parameter state writes a value into its tree only once it changes,
@@ -334,21 +324,15 @@ void NebulonAudioProcessor::finishRestore (PendingRestore& restore)
         latest = pending.get() == &restore;
     }
 
-    // A later restore made on the message thread has replaced this one.
+    // A later restore made on the message thread has replaced this one. The
+    // values of one whose caller has set them are left alone: a later
+    // change, or a later restore's, stands.
     if (latest && restore.state.isValid())
     {
-        if (! restore.parametersToo)
-            adoptNonParameterChildren (restore.state);
-        else
-        {
-            // The caller has set the values; any change made since then stands.
-            if (! setsParameters)
-                for (auto child : restore.state)
-                    if (isParameterChild (child))
-                        if (auto* value = parameters.getRawParameterValue (child[idProperty].toString()))
-                            child.setProperty (valueProperty, value->load(), nullptr);
+        if (restore.parametersToo && setsParameters)
             adoptState (restore.state);
-        }
+        else
+            adoptNonParameterChildren (restore.state);
     }
 
     {
@@ -407,23 +391,12 @@ void NebulonAudioProcessor::applyParameterValues (const juce::ValueTree& state)
     }
 }
 
-// Replaces everything that is not a parameter's value; the parameters keep
-// theirs.
+// Replaces everything that is not a parameter's value, in place: the
+// parameters are not touched. Saves copy the tree under the same lock.
 void NebulonAudioProcessor::adoptNonParameterChildren (const juce::ValueTree& state)
 {
-    auto adopted = parameters.copyState();
-    for (int i = adopted.getNumChildren(); --i >= 0;)
-        if (! isParameterChild (adopted.getChild (i)))
-            adopted.removeChild (i, nullptr);
-    for (const auto& child : state)
-        if (! isParameterChild (child))
-            adopted.appendChild (child.createCopy(), nullptr);
-
-    for (auto child : adopted)
-        if (isParameterChild (child))
-            if (auto* value = parameters.getRawParameterValue (child[idProperty].toString()))
-                child.setProperty (valueProperty, value->load(), nullptr);
-    parameters.replaceState (adopted);
+    const std::lock_guard<std::mutex> guard (pendingLock);
+    replaceNonParameterChildren (parameters.state, state);
 }
 
 // The parameter state skips a restored value that equals the parameter's

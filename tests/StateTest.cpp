@@ -615,6 +615,50 @@ TEST (State, RestoreFromAnotherThreadResizesTheOpenEditorOnTheMessageThread)
     processor.editorBeingDeleted (editor.get());
 }
 
+// A host may restore on its own thread (its audio thread, for some) while the
+// message thread is busy, an editor opening say. The restore does not wait
+// for it: here the message thread is held until the restore has returned,
+// complete as far as the host can see; the rest of the state (the editor's
+// view) follows once the message thread is free. Both kinds of restore: with
+// the values, and without them for hosts that keep the values themselves.
+TEST (State, ARestoreOffTheMessageThreadReturnsWhileTheMessageThreadIsBusy)
+{
+    const auto block = blockWithText ("<Parameters><PARAM id=\"mix\" value=\"12\"/><PARAM id=\"program\" value=\"11\"/><editor theme=\"0\"/></Parameters>");
+
+    for (const bool withValues : { true, false })
+    {
+        SCOPED_TRACE (withValues ? "with values" : "without values");
+        NebulonAudioProcessor processor (createRecordingModel);
+        NebulonAudioProcessor expected (createRecordingModel);
+        if (withValues)
+            restore (expected, block);
+        else
+            expected.setStateWithoutParameters (block.getData(), (int) block.getSize());
+
+        juce::WaitableEvent restored;
+        std::atomic<bool> releasedByTheHost { false };
+        juce::MessageManager::callAsync ([&] { releasedByTheHost = restored.wait (20000); });
+
+        std::vector<float> valuesAtReturn;
+        juce::String savedAtReturn;
+        ASSERT_TRUE (onHostThread ([&] {
+            if (withValues)
+                restore (processor, block);
+            else
+                EXPECT_TRUE (processor.setStateWithoutParameters (block.getData(), (int) block.getSize()));
+            valuesAtReturn = allValues (processor);
+            savedAtReturn = xmlText (save (processor));
+            restored.signal();
+        }));
+
+        EXPECT_TRUE (releasedByTheHost.load());
+        EXPECT_EQ (valuesAtReturn, allValues (expected));
+        EXPECT_TRUE (savedAtReturn.contains ("<editor theme=\"0\"/>")) << savedAtReturn;
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return processor.getParameters().state.getChildWithName ("editor").isValid(); }));
+        EXPECT_EQ (xmlText (save (processor)), savedAtReturn);
+    }
+}
+
 // Entities declared in a document type can make the framework's parser expand
 // without end (memory grows until the host dies). Such blocks are refused
 // before parsing: the state stays as it was, at once. The restore runs on a
