@@ -168,6 +168,15 @@ bool isParameterChild (const juce::ValueTree& child)
     return child.hasType ("PARAM") && findParameterRoute (child[idProperty].toString()) != nullptr;
 }
 
+// The preset a block carries, or nothing when it is a whole state or no
+// saved data at all.
+std::optional<Preset> presetIn (const void* data, int sizeInBytes)
+{
+    if (const auto xml = decodeStateBlock (data, sizeInBytes))
+        return PresetBlock::fromXml (*xml);
+    return std::nullopt;
+}
+
 // Everything in `state` that is not a parameter's value, from `source`.
 void replaceNonParameterChildren (juce::ValueTree state, const juce::ValueTree& source)
 {
