@@ -129,6 +129,7 @@ private:
     void restoreOnMessageThread (std::shared_ptr<PendingRestore> restore);
     void finishRestore (PendingRestore& restore);
     juce::ValueTree currentState();
+    void clearEditHistory();
 
     // Clears output channels without input, copies a mono input to the
     // second output and runs tempo sync; false when the block is empty.

@@ -256,6 +256,7 @@ void NebulonAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (const auto preset = presetIn (data, sizeInBytes))
     {
         applyPreset (*preset);
+        clearEditHistory();
         return;
     }
 
@@ -350,6 +351,25 @@ void NebulonAudioProcessor::finishRestore (PendingRestore& restore)
             pending.reset();
     }
     resizeOpenEditorFromState();
+
+    // The editor's undo steps were made on the state this one replaces.
+    if (restore.parametersToo)
+        editHistory.clear();
+}
+
+// The editor's history lives on the message thread.
+void NebulonAudioProcessor::clearEditHistory()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        editHistory.clear();
+        return;
+    }
+    juce::MessageManager::callAsync ([life = lifetime] {
+        const std::lock_guard<std::mutex> guard (life->lock);
+        if (life->processor != nullptr)
+            life->processor->editHistory.clear();
+    });
 }
 
 void NebulonAudioProcessor::setStateInfo (const void* data, int sizeInBytes)
