@@ -175,3 +175,39 @@ TEST (Lv2Transport, WhileSyncFollowsAHostTempoTheDelayTimeControlWaitsAndWinsOnc
     synced.settle (3.0);
     EXPECT_NEAR (synced.echoDelayMs(), 250.0, 0.5);
 }
+
+// The transport reaches the processor as a VST3 host's does: a start of
+// playback restarts the models' modulation, so a bounce from the same
+// position sounds the same however long the plug-in ran before it.
+TEST (Lv2Transport, AStartOfPlaybackRestartsTheModulationAsInVst3Hosts)
+{
+    Host host;
+    ASSERT_NE (host.plugin, nullptr);
+    const auto signal = testSignal (80 * blockSize);
+
+    // `idleBlocks` of silence with the transport stopped (or never reported),
+    // then playback from the start of the timeline.
+    auto bounce = [&] (int idleBlocks, bool reportTransport) {
+        Instance instance (host);
+        instance.set ("program", 6.0f); // Ribbon Drift: tape wow and flutter
+        instance.set ("feedback", 40.0f);
+        instance.set ("modDepth", 100.0f);
+        instance.activate();
+        Position stopped;
+        stopped.speed = 0.0f;
+        if (reportTransport)
+            instance.sendPosition (0, stopped);
+        std::vector<float> ignored[2], out[2];
+        for (int block = 0; block < idleBlocks; ++block)
+            instance.run ({}, 0, ignored);
+        if (reportTransport)
+            instance.sendPosition (0, Position {});
+        for (int block = 0; block < 80; ++block)
+            instance.run (signal, block * blockSize, out);
+        return out[0];
+    };
+
+    EXPECT_EQ (largestDifference (bounce (20, true), bounce (57, true)), 0.0f);
+    // Without a transport the modulation runs free: the two differ.
+    EXPECT_GT (largestDifference (bounce (20, false), bounce (57, false)), 1e-4f);
+}
