@@ -8,6 +8,7 @@ packages=(
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth
   lv2-dev lilv-utils liblilv-dev xdotool
   python3-matplotlib python3-numpy
+  dpkg-dev file lintian desktop-file-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -37,17 +37,8 @@ echo "Installed $HOME/.lv2/Nebulon.lv2"
 mkdir -p "$HOME/.local/bin" "$HOME/.local/share/applications" "$HOME/.local/share/icons/hicolor/scalable/apps"
 install -m 755 build/Nebulon_artefacts/Release/Standalone/Nebulon "$HOME/.local/bin/Nebulon"
 install -m 644 resources/art/144-logo.svg "$HOME/.local/share/icons/hicolor/scalable/apps/nebulon.svg"
-cat > "$HOME/.local/share/applications/nebulon.desktop" <<ENTRY
-[Desktop Entry]
-Type=Application
-Name=Nebulon
-GenericName=Stereo delay
-Comment=Eleven delay models for a guitar or any instrument, played live through the sound card
-Exec=$HOME/.local/bin/Nebulon
-Icon=nebulon
-Terminal=false
-Categories=AudioVideo;Audio;
-ENTRY
+# The package's desktop entry, starting the program from where it is installed here.
+sed "s|^Exec=.*|Exec=$HOME/.local/bin/Nebulon|" packaging/nebulon.desktop > "$HOME/.local/share/applications/nebulon.desktop"
 echo "Installed $HOME/.local/bin/Nebulon and its desktop entry"
 
 mkdir -p out

@@ -5,10 +5,15 @@
 #include <memory>
 
 // The built Nebulon.vst3 bundle, loaded through JUCE's VST3 hosting as a host
-// would load it.
+// would load it. NEBULON_TEST_VST3_BUNDLE names another bundle to test in its
+// place (the package's test points it at the installed one).
 struct HostedPlugin
 {
-    static juce::String bundlePath() { return NEBULON_VST3_BUNDLE; }
+    static juce::String bundlePath()
+    {
+        const auto chosen = juce::SystemStats::getEnvironmentVariable ("NEBULON_TEST_VST3_BUNDLE", {});
+        return chosen.isNotEmpty() ? chosen : juce::String (NEBULON_VST3_BUNDLE);
+    }
 
     static std::unique_ptr<juce::PluginDescription> describe()
     {
