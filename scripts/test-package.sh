@@ -128,6 +128,9 @@ nebulon-render --list-models | tee "$work/models.txt"
 [ "$(wc -l < "$work/models.txt")" -eq 11 ] && grep -q "Digital" "$work/models.txt" ||
   { echo "!! nebulon-render --list-models does not list the eleven models" >&2; exit 1; }
 
+nebulon-render --help 2>&1 | grep -q "^usage: nebulon-render " ||
+  { echo "!! nebulon-render --help does not give its installed name" >&2; exit 1; }
+
 echo "== nebulon-render through /usr/lib/vst3/Nebulon.vst3 (its default)"
 (cd "$work" && nebulon-render impulse.wav vst3.wav program=11 delayTime=250 feedback=0 mix=50 --tail 0)
 check_echo "$work/vst3.wav"

@@ -55,8 +55,10 @@ struct Options
 
 void printUsage()
 {
-    std::cerr << "usage: nebulon_render in.wav out.wav [id=value ...] [--block N] [--tail SECONDS] [--plugin PATH]\n"
-                 "       nebulon_render --list-models\n"
+    // The name it was started by: nebulon_render in a build, nebulon-render installed.
+    const auto name = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFileName();
+    std::cerr << "usage: " << name << " in.wav out.wav [id=value ...] [--block N] [--tail SECONDS] [--plugin PATH]\n"
+                 "       " << name << " --list-models\n"
                  "\n"
                  "Renders in.wav (mono or stereo WAV or AIFF, 64-bit float WAV too) through Nebulon at the\n"
                  "file's sample rate and writes out.wav as 32-bit float stereo, including a tail of "
