@@ -37,7 +37,12 @@ package=${packages[0]}
 echo "== lintian $package"
 # Errors fail the build, and so does any hardening tag (lintian reports some
 # only as information); warnings are listed (the README says why each is left).
-report=$(lintian --info --tag-display-limit 0 --fail-on none "$package" 2>&1 | grep -v "running with root privileges" || true)
+if ! report=$(lintian --display-info --tag-display-limit 0 --fail-on none "$package" 2>&1); then
+  echo "$report"
+  echo "!! lintian did not run to the end" >&2
+  exit 1
+fi
+report=$(grep -v "running with root privileges" <<< "$report" || true)
 [ -n "$report" ] && echo "$report"
 if grep -qE '^E: |^[A-Z]: [^ ]+: hardening-' <<< "$report"; then
   echo "!! lintian reports an error or a binary without hardening" >&2
