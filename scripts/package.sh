@@ -26,7 +26,7 @@ cmake -S . -B build-deb -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
   -DNEBULON_RENDER_DEFAULT_PLUGIN=/usr/lib/vst3/Nebulon.vst3
-cmake --build build-deb --target Nebulon_VST3 Nebulon_LV2 Nebulon_Standalone nebulon_render
+cmake --build build-deb --target Nebulon_VST3 Nebulon_LV2 Nebulon_Standalone nebulon_render nebulon_vst3_presets
 
 rm -f build-deb/nebulon_*.deb
 (cd build-deb && cpack -G DEB)

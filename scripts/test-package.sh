@@ -135,8 +135,9 @@ echo "== nebulon-render through /usr/lib/vst3/Nebulon.vst3 (its default)"
 (cd "$work" && nebulon-render impulse.wav vst3.wav program=11 delayTime=250 feedback=0 mix=50 --tail 0)
 check_echo "$work/vst3.wav"
 
-echo "== the installed VST3 bundle through JUCE's hosting: the hosted-bundle tests"
-NEBULON_TEST_VST3_BUNDLE=/usr/lib/vst3/Nebulon.vst3 "$tests" --gtest_filter='HostedBundle.*:HostedState.*'
+echo "== the installed VST3 bundle and presets through JUCE's hosting: the suite's tests of the built ones"
+NEBULON_TEST_VST3_BUNDLE=/usr/lib/vst3/Nebulon.vst3 NEBULON_TEST_VST3_PRESETS=/usr/share/vst3/presets \
+  "$tests" --gtest_filter='HostedBundle.*:HostedState.*:PresetFiles.OneVstPreset*:PresetFiles.EveryVstPreset*'
 
 echo "== desktop-file-validate"
 desktop-file-validate /usr/share/applications/nebulon.desktop

@@ -23,7 +23,15 @@ namespace
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
 
-juce::File presetFolder() { return juce::File (NEBULON_VST3_PRESETS).getChildFile ("Orvane/Nebulon"); }
+// The built preset files, or the folder NEBULON_TEST_VST3_PRESETS names in
+// their place (the package's test points it at the installed ones).
+juce::File presetsRoot()
+{
+    const auto chosen = juce::SystemStats::getEnvironmentVariable ("NEBULON_TEST_VST3_PRESETS", {});
+    return juce::File (chosen.isNotEmpty() ? chosen : juce::String (NEBULON_VST3_PRESETS));
+}
+
+juce::File presetFolder() { return presetsRoot().getChildFile ("Orvane/Nebulon"); }
 
 juce::MemoryBlock presetFile (const Preset& preset)
 {
@@ -74,7 +82,7 @@ TEST (PresetFiles, OneVstPresetPerPresetInAFlatFolderNamedAfterTheVendorWithTheM
 {
     const auto description = HostedPlugin::describe();
     ASSERT_NE (description, nullptr);
-    const auto folder = juce::File (NEBULON_VST3_PRESETS).getChildFile (description->manufacturerName).getChildFile ("Nebulon");
+    const auto folder = presetsRoot().getChildFile (description->manufacturerName).getChildFile ("Nebulon");
     EXPECT_EQ (folder, presetFolder());
 
     const auto& library = PresetLibrary::factory().all();
