@@ -119,6 +119,15 @@ print(f"{sys.argv[1]}: dry impulse at 100 ms, echo at 350 ms on {channels} chann
 PY
 }
 
+echo "== the same factory presets from LV2 (lv2info) and as VST3 files in /usr/share/vst3/presets"
+sed -n '/^\tPresets:/,/^\t[A-Z]/{/^\t  /s/^[[:space:]]*//p}' "$work/lv2info.txt" | sort > "$work/lv2-presets.txt"
+find /usr/share/vst3/presets/Orvane/Nebulon -name '*.vstpreset' -printf '%f\n' | sed 's/\.vstpreset$//' | sort > "$work/vst3-presets.txt"
+if [ ! -s "$work/vst3-presets.txt" ] || ! diff "$work/lv2-presets.txt" "$work/vst3-presets.txt"; then
+  echo "!! the installed LV2 and VST3 presets differ, or there are none" >&2
+  exit 1
+fi
+echo "$(wc -l < "$work/vst3-presets.txt") presets in both"
+
 echo "== lv2apply: the installed LV2 plug-in renders"
 lv2apply -i "$work/impulse.wav" -o "$work/lv2.wav" -c program 11 -c delayTime 250 -c feedback 0 -c mix 50 "$uri"
 check_echo "$work/lv2.wav"
