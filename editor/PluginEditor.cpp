@@ -2,6 +2,7 @@
 
 #include "editor/ArtworkCache.h"
 #include "editor/ArtworkResources.h"
+#include "editor/DesktopScale.h"
 #include "editor/EditorFonts.h"
 #include "editor/widgets/EditorWrite.h"
 #include "editor/ResizedImage.h"
@@ -201,6 +202,8 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
     settingsWindow.setAlwaysOnTop (true);
     addAndMakeVisible (settingsWindow);
     addChildComponent (shade);
+
+    DesktopScale::applyInStandalone (p.wrapperType);
 
     // Ctrl+Z and the redo keys reach the history from wherever the editor's
     // focus is; a click anywhere in the editor gives it the focus.
@@ -684,10 +687,16 @@ void NebulonAudioProcessorEditor::paint (juce::Graphics& g)
     const auto h = (double) height;
     const auto pedal = getViewTheme() == ViewTheme::Pedal;
 
-    const auto keyText = juce::String (pedal ? "PedalBackground" : "RackBackground") + juce::String (width);
-    const auto background = getResizedImage (resizedImageKey (keyText), backgroundOf (pedal ? ViewTheme::Pedal : ViewTheme::Rack, width), width, height);
-    if (background.isValid())
+    // At the window's size in device pixels, so it stays sharp at any scale.
+    const auto scale = physicalScaleOf (g);
+    const auto deviceWidth = juce::roundToInt ((float) width * scale), deviceHeight = juce::roundToInt ((float) height * scale);
+    const auto keyText = juce::String (pedal ? "PedalBackground" : "RackBackground") + juce::String (deviceWidth);
+    const auto background = getResizedImage (resizedImageKey (keyText), backgroundOf (pedal ? ViewTheme::Pedal : ViewTheme::Rack, deviceWidth),
+                                             deviceWidth, deviceHeight);
+    if (background.isValid() && deviceWidth == width)
         g.drawImageAt (background, 0, 0);
+    else if (background.isValid())
+        g.drawImageTransformed (background, juce::AffineTransform::scale ((float) width / (float) deviceWidth, (float) height / (float) deviceHeight));
 
     if (logo == nullptr)
         return;

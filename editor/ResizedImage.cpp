@@ -140,3 +140,9 @@ juce::Image getResizedImage (juce::int64 key, const juce::Image& source, int wid
     juce::ImageCache::addImageToCache (resized, key);
     return resized;
 }
+
+float physicalScaleOf (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return scale > 0.0f ? scale : 1.0f;
+}

@@ -16,3 +16,9 @@ juce::int64 resizedImageKey (const juce::String& keyText);
 // Returns an invalid image, and caches nothing, when width or height is not
 // positive or the source is invalid.
 juce::Image getResizedImage (juce::int64 key, const juce::Image& source, int width, int height);
+
+// Device pixels per logical pixel of what `g` draws into: 2 on a desktop
+// at twice the usual density or in a host window at a content scale of 2.
+// Bitmaps are fetched at their size in device pixels and drawn scaled by
+// the inverse, which the renderer maps back onto whole device pixels.
+float physicalScaleOf (juce::Graphics& g);

@@ -68,19 +68,24 @@ void RackLookAndFeel::drawKnobImages (juce::Graphics& g, const juce::Image& knob
     if (diameter < 1.0f)
         return;
 
-    // Drawn 1:1 at whole pixels: the body is never resampled while painting,
-    // only the overlay by its rotation.
+    // Drawn 1:1 at whole device pixels: the body is never resampled while
+    // painting, only the overlay by its rotation.
+    const auto scale = physicalScaleOf (g);
     const auto corner = topLeft.roundToInt();
+    const auto toLogical = juce::AffineTransform::scale (1.0f / scale).translated (corner.toFloat());
 
-    if (const auto body = cachedAtWidth (knob, knobKey, diameter); body.isValid())
-        g.drawImageAt (body, corner.x, corner.y);
-
-    if (const auto pointer = cachedAtWidth (overlay, overlayKey, diameter); pointer.isValid())
+    if (const auto body = cachedAtWidth (knob, knobKey, diameter * scale); body.isValid())
     {
-        const auto placement = juce::AffineTransform::translation (corner.toFloat())
-                                   .rotated (angle, centre.x, centre.y);
+        if (scale == 1.0f)
+            g.drawImageAt (body, corner.x, corner.y);
+        else
+            g.drawImageTransformed (body, toLogical);
+    }
+
+    if (const auto pointer = cachedAtWidth (overlay, overlayKey, diameter * scale); pointer.isValid())
+    {
         juce::Graphics::ScopedSaveState state (g);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (pointer, placement);
+        g.drawImageTransformed (pointer, toLogical.rotated (angle, centre.x, centre.y));
     }
 }

@@ -17,21 +17,28 @@ namespace
 int maximumBlockLength (const LV2_Feature* const* features, LV2_URID_Map* map)
 {
     constexpr int fallback = 4096;
-    const auto* optionsFeature = findFeature (features, LV2_OPTIONS__options);
-    if (optionsFeature == nullptr || map == nullptr)
-        return fallback;
-
-    const LV2_URID maxLength = map->map (map->handle, LV2_BUF_SIZE__maxBlockLength);
-    const LV2_URID intType = map->map (map->handle, LV2_ATOM__Int);
-    for (auto* option = static_cast<const LV2_Options_Option*> (optionsFeature->data); option->key != 0; ++option)
-        if (option->key == maxLength && option->type == intType && option->value != nullptr)
-        {
-            const int length = *static_cast<const int32_t*> (option->value);
-            return length > 0 && length <= (1 << 20) ? length : fallback;
-        }
+    if (const auto* value = findOption (features, map, LV2_BUF_SIZE__maxBlockLength, LV2_ATOM__Int))
+    {
+        const int length = *static_cast<const int32_t*> (value);
+        return length > 0 && length <= (1 << 20) ? length : fallback;
+    }
     return fallback;
 }
 } // namespace
+
+const void* findOption (const LV2_Feature* const* features, LV2_URID_Map* map, const char* key, const char* type)
+{
+    const auto* optionsFeature = findFeature (features, LV2_OPTIONS__options);
+    if (optionsFeature == nullptr || optionsFeature->data == nullptr || map == nullptr)
+        return nullptr;
+
+    const LV2_URID keyUrid = map->map (map->handle, key);
+    const LV2_URID typeUrid = map->map (map->handle, type);
+    for (auto* option = static_cast<const LV2_Options_Option*> (optionsFeature->data); option->key != 0; ++option)
+        if (option->key == keyUrid && option->type == typeUrid && option->value != nullptr)
+            return option->value;
+    return nullptr;
+}
 
 Instance::Instance (double sampleRate, const LV2_Feature* const* features) : rate (sampleRate)
 {

@@ -18,6 +18,10 @@
 
 namespace lv2plugin
 {
+// The value of the host's option `key` of the atom type `type` (URIs), from
+// the options feature; nullptr when the host gives none.
+const void* findOption (const LV2_Feature* const* features, LV2_URID_Map* map, const char* key, const char* type);
+
 class Instance
 {
 public:

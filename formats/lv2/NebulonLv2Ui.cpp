@@ -6,6 +6,7 @@
 
 #include "formats/lv2/Lv2Instance.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/instance-access/instance-access.h>
 #include <lv2/ui/ui.h>
 
@@ -19,19 +20,22 @@ class EditorUi
 {
 public:
     EditorUi (Instance& instanceToShow, void* parentWindow, const LV2UI_Resize* resizeFeature, LV2UI_Write_Function writeFunction,
-              LV2UI_Controller hostController)
-        : instance (instanceToShow), resize (resizeFeature), write (writeFunction), controller (hostController)
+              LV2UI_Controller hostController, float hostScale)
+        : instance (instanceToShow), resize (resizeFeature), write (writeFunction), controller (hostController), scale (hostScale)
     {
         auto& processor = instance.getProcessor();
         instance.getShared().messageThread.callAndWait ([&] {
             editor.reset (processor.createEditorIfNeeded());
             if (editor == nullptr)
                 return;
+            // The host's scale enlarges the window; the editor keeps its
+            // size in logical pixels and draws its bitmaps at the scale.
+            if (scale != 1.0f)
+                editor->setScaleFactor (scale);
             editor->setVisible (true);
             editor->addToDesktop (0, parentWindow);
             widget = editor->getWindowHandle();
-            width = editor->getWidth();
-            height = editor->getHeight();
+            measure();
         });
         reportSize();
     }
@@ -49,10 +53,7 @@ public:
     {
         instance.getShared().messageThread.callAndWait ([this] {
             if (editor != nullptr)
-            {
-                width = editor->getWidth();
-                height = editor->getHeight();
-            }
+                measure();
         });
         reportSize();
 
@@ -66,6 +67,13 @@ public:
     }
 
 private:
+
+    // The window's size in the host's pixels.
+    void measure()
+    {
+        width = juce::roundToInt ((float) editor->getWidth() * scale);
+        height = juce::roundToInt ((float) editor->getHeight() * scale);
+    }
 
     void reportSize()
     {
@@ -83,6 +91,7 @@ private:
     LV2UI_Controller controller;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     void* widget = nullptr;
+    const float scale;
     int width = 0, height = 0, reportedWidth = 0, reportedHeight = 0;
 };
 
@@ -100,8 +109,13 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
 
     const auto* parent = lv2plugin::findFeature (features, LV2_UI__parent);
     const auto* resize = lv2plugin::findFeature (features, LV2_UI__resize);
+    const auto* mapFeature = lv2plugin::findFeature (features, LV2_URID__map);
+    const auto* scaleOption = lv2plugin::findOption (features, mapFeature != nullptr ? static_cast<LV2_URID_Map*> (mapFeature->data) : nullptr,
+                                                     LV2_UI__scaleFactor, LV2_ATOM__Float);
+    const auto scale = scaleOption != nullptr ? *static_cast<const float*> (scaleOption) : 1.0f;
     auto ui = std::make_unique<EditorUi> (*static_cast<Instance*> (access->data), parent != nullptr ? parent->data : nullptr,
-                                          resize != nullptr ? static_cast<const LV2UI_Resize*> (resize->data) : nullptr, write, controller);
+                                          resize != nullptr ? static_cast<const LV2UI_Resize*> (resize->data) : nullptr, write, controller,
+                                          scale >= 0.5f && scale <= 4.0f ? scale : 1.0f);
     if (ui->getWidget() == nullptr)
         return nullptr;
     *widget = ui->getWidget();

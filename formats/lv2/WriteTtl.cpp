@@ -175,7 +175,8 @@ void writePlugin (std::ostream& out)
     out << "\n<" << lv2ports::uiUri << ">\n"
         << "    a ui:X11UI ;\n"
         << "    lv2:requiredFeature <http://lv2plug.in/ns/ext/instance-access> , ui:idleInterface ;\n"
-        << "    lv2:optionalFeature ui:parent , ui:resize ;\n"
+        << "    lv2:optionalFeature ui:parent , ui:resize , urid:map , opts:options ;\n"
+        << "    opts:supportedOption ui:scaleFactor ;\n"
         << "    lv2:extensionData ui:idleInterface .\n";
 }
 } // namespace
