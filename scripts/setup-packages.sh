@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
-  juce-modules-source libjpeg-dev
+  juce-modules-source libjpeg-dev libx11-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core fonts-roboto-unhinted xvfb xauth
   lv2-dev lilv-utils liblilv-dev xdotool
