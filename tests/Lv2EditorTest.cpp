@@ -33,3 +33,18 @@ TEST (Lv2Editor, OpensAsOursReportsItsSizeAndWritesOnlyWhatTheUserChanges)
         EXPECT_EQ (lines[i], expected[i]) << report;
     EXPECT_EQ (run.getExitCode(), 0u) << report;
 }
+
+// A host that gives its ui:scaleFactor option gets a window of that many
+// pixels per editor pixel; without the option the window keeps its size.
+TEST (Lv2Editor, TakesTheHostsScaleFactor)
+{
+    for (const auto& [scale, size] : { std::pair { "2", "size: 1600x1336" }, std::pair { "1.5", "size: 1200x1002" } })
+    {
+        juce::ChildProcess run;
+        ASSERT_TRUE (run.start (juce::StringArray { NEBULON_LV2_UI_CHECK, NEBULON_LV2_BUNDLE, scale }));
+        const auto report = run.readAllProcessOutput();
+        ASSERT_TRUE (run.waitForProcessToFinish (120000)) << report;
+        EXPECT_EQ (juce::StringArray::fromLines (report.trimEnd()), (juce::StringArray { "ui: found", "opened: yes", size, "closed: yes" })) << report;
+        EXPECT_EQ (run.getExitCode(), 0u) << report;
+    }
+}

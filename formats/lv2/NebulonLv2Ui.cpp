@@ -28,13 +28,15 @@ public:
             editor.reset (processor.createEditorIfNeeded());
             if (editor == nullptr)
                 return;
-            // The host's scale enlarges the window; the editor keeps its
-            // size in logical pixels and draws its bitmaps at the scale.
-            if (scale != 1.0f)
-                editor->setScaleFactor (scale);
-            editor->setVisible (true);
-            editor->addToDesktop (0, parentWindow);
-            widget = editor->getWindowHandle();
+            // The host's scale enlarges the window: the editor keeps its
+            // size in logical pixels and draws its bitmaps at the scale,
+            // inside a holder of its size in the host's pixels.
+            editor->setScaleFactor (scale);
+            holder = std::make_unique<juce::Component>();
+            holder->addAndMakeVisible (*editor);
+            holder->setVisible (true);
+            holder->addToDesktop (0, parentWindow);
+            widget = holder->getWindowHandle();
             measure();
         });
         reportSize();
@@ -42,7 +44,10 @@ public:
 
     ~EditorUi()
     {
-        instance.getShared().messageThread.callAndWait ([this] { editor.reset(); });
+        instance.getShared().messageThread.callAndWait ([this] {
+            editor.reset();
+            holder.reset();
+        });
     }
 
     void* getWidget() const noexcept { return widget; }
@@ -68,11 +73,13 @@ public:
 
 private:
 
-    // The window's size in the host's pixels.
+    // The window's size in the host's pixels: the editor's, scaled.
     void measure()
     {
-        width = juce::roundToInt ((float) editor->getWidth() * scale);
-        height = juce::roundToInt ((float) editor->getHeight() * scale);
+        const auto area = editor->getBoundsInParent();
+        width = area.getWidth();
+        height = area.getHeight();
+        holder->setSize (width, height);
     }
 
     void reportSize()
@@ -89,6 +96,7 @@ private:
     const LV2UI_Resize* resize;
     LV2UI_Write_Function write;
     LV2UI_Controller controller;
+    std::unique_ptr<juce::Component> holder;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     void* widget = nullptr;
     const float scale;

@@ -11,6 +11,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
@@ -165,12 +166,15 @@ const void* portValue (const char* symbol, void* user, uint32_t* size, uint32_t*
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::fprintf (stderr, "usage: nebulon_lv2_ui_check BUNDLE_FOLDER\n");
+        std::fprintf (stderr, "usage: nebulon_lv2_ui_check BUNDLE_FOLDER [SCALE]\n");
         return 2;
     }
     const std::string bundle = argv[1];
+    // With a scale, the host offers it as its ui:scaleFactor option and only
+    // opens, measures and closes the editor.
+    float scale = argc == 3 ? (float) std::atof (argv[2]) : 0.0f;
     installXErrorHandler();
 
     LilvWorld* world = lilv_world_new();
@@ -199,7 +203,13 @@ int main (int argc, char** argv)
         LV2_Feature instanceAccess { LV2_INSTANCE_ACCESS_URI, lilv_instance_get_handle (plugin.instance) };
         LV2_Feature resizeFeature { LV2_UI__resize, &resize };
         LV2_Feature idleFeature { LV2_UI__idleInterface, nullptr };
-        const LV2_Feature* uiFeatures[] { &mapFeature, &instanceAccess, &resizeFeature, &idleFeature, nullptr };
+        const LV2_Options_Option options[] {
+            { LV2_OPTIONS_INSTANCE, 0, mapUri (nullptr, LV2_UI__scaleFactor), sizeof (float), mapUri (nullptr, LV2_ATOM__Float), &scale },
+            { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr },
+        };
+        LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+        const LV2_Feature* uiFeatures[] { &mapFeature, &instanceAccess, &resizeFeature, &idleFeature,
+                                          scale > 0.0f ? &optionsFeature : nullptr, nullptr };
 
         LV2UI_Widget widget = nullptr;
         LV2UI_Handle handle = ui->instantiate (ui, lv2ports::pluginUri, bundle.c_str(), writePort, nullptr, &widget, uiFeatures);
@@ -209,6 +219,12 @@ int main (int argc, char** argv)
         const auto* idle = static_cast<const LV2UI_Idle_Interface*> (ui->extension_data (LV2_UI__idleInterface));
         idle->idle (handle);
         std::printf ("size: %dx%d\n", reportedWidth, reportedHeight);
+        if (scale > 0.0f)
+        {
+            ui->cleanup (handle);
+            std::printf ("closed: yes\n");
+            return 0;
+        }
         std::printf ("writes while nothing changed: %zu\n", written.size());
 
         // The host moves controls and automates "Delay Time", tells the UI
