@@ -5,7 +5,14 @@
 # build tree, which then replaces the installed module for every target here.
 set(NEBULON_PATCHED_JUCE_DIR "${CMAKE_BINARY_DIR}/juce-patched")
 
+# `module` names the module's folder; the targets whose sources are taken from
+# the copy follow (by default the module's own target; the plug-in client's
+# sources belong to one target per format).
 function(nebulon_use_patched_juce_module module patch)
+  set(targets ${ARGN})
+  if(NOT targets)
+    set(targets ${module})
+  endif()
   set(source_dir "${JUCE_MODULES_DIR}/${module}")
   set(copy_dir "${NEBULON_PATCHED_JUCE_DIR}/${module}")
   set(stamp "${NEBULON_PATCHED_JUCE_DIR}/${module}.stamp")
@@ -33,9 +40,11 @@ function(nebulon_use_patched_juce_module module patch)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
 
   # The module's own translation units come from the copy...
-  get_target_property(sources ${module} INTERFACE_SOURCES)
-  list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${copy_dir}/")
-  set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES ${sources})
+  foreach(target IN LISTS targets)
+    get_target_property(sources ${target} INTERFACE_SOURCES)
+    list(TRANSFORM sources REPLACE "^${JUCE_MODULES_DIR}/${module}/" "${copy_dir}/")
+    set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES ${sources})
+  endforeach()
 endfunction()
 
 # ...and its headers too, for every source that includes them by module path
