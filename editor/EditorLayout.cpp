@@ -186,6 +186,15 @@ juce::Rectangle<int> settingsButton (int width) noexcept
     return { corner, corner, side, side };
 }
 
+juce::Rectangle<int> presetMenu (bool pedal, int width, int height) noexcept
+{
+    const auto w = (float) width;
+    const auto h = (float) height;
+    if (pedal)
+        return roundEdges (0.33f * w, 0.012f * h, 0.34f * w, 0.045f * h);
+    return roundEdges (0.555f * w, 0.8f * h, 0.22f * w, 0.12f * h);
+}
+
 juce::Rectangle<int> resizeCorner (int width, int height) noexcept
 {
     const auto side = juce::jmax (12, juce::roundToInt (18.0 * width / 800.0));

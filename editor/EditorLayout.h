@@ -86,6 +86,10 @@ std::vector<juce::Rectangle<int>> rackKnobRow (int count, float width, float hei
 // The settings button: a square in the top left corner in both views.
 juce::Rectangle<int> settingsButton (int width) noexcept;
 
+// The preset menu's bar: in the Pedal view centred at the top, in the Rack
+// view beside the model selector.
+juce::Rectangle<int> presetMenu (bool pedal, int width, int height) noexcept;
+
 // The resize corner at the bottom right: 18 pixels square at the default
 // width of 800, scaled with the window, never under 12.
 juce::Rectangle<int> resizeCorner (int width, int height) noexcept;

@@ -156,6 +156,10 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
       syncSwitchPedal (&parameters, "tempoSync", "HOST SYNC", "SyncSwitchPedal"),
       syncSwitchRack (&parameters, "tempoSync", "HOST SYNC", "SyncSwitchRack"),
       trailsSwitch (&parameters, "trails", 2, "Trails"),
+      presetMenu (p),
+      presetSwitch ({ [this] { return PresetSlots (parameters.state); }, [this] { return presetMenu.settingsToStore(); },
+                      [this] (const Preset&) { presetMenu.recallSlot (PresetSlots (parameters.state).active()); } },
+                    presetLeds),
       settingsWindow (parameters, editorTree, p.themeId, bookFont, lightLabelLookAndFeel),
       shade (juce::Colour (0x30000000)),
       clock (steadyNow),
@@ -340,7 +344,6 @@ void NebulonAudioProcessorEditor::setUpControls()
 
     for (auto& led : presetLeds)
     {
-        led.setImage (images (RD::ledUnlit).normal);
         led.setName ("PresetLed");
         addChildComponent (led);
     }
@@ -351,9 +354,9 @@ void NebulonAudioProcessorEditor::setUpControls()
         pills[i].setName ("Pill" + juce::String ((int) i + 1));
         addChildComponent (pills[i]);
     }
-    presetSwitch.setImage (images (RD::presetSwitch).normal);
-    presetSwitch.setName ("PresetSwitch");
+    presetSwitch.setImages (images (RD::presetSwitch).normal, images (RD::ledUnlit).normal, images (RD::statusLedOn).normal);
     addChildComponent (presetSwitch);
+    addAndMakeVisible (presetMenu); // in both views
 
     for (int i = 0; i < numPanelLabels; ++i)
     {
@@ -656,6 +659,7 @@ void NebulonAudioProcessorEditor::resized()
     resizeCorner.setBounds (EditorLayout::resizeCorner (getWidth(), getHeight()));
     subdivisionMenu.setBounds (getLocalBounds());
     settingsWindow.setBounds (EditorLayout::settingsButton (getWidth()));
+    presetMenu.setBounds (EditorLayout::presetMenu (pedal, getWidth(), getHeight()));
 
     layOutView (pedal);
     AudioProcessorEditor::resized();
@@ -735,6 +739,7 @@ void NebulonAudioProcessorEditor::timerCallback()
     const auto level = tapTempoState.ledLevel (clock(), parameterValue ("delayTime"));
     tapTempoLed.setLevel (level);
     tapTempoSwitch.setLevel (level);
+    presetSwitch.updateLeds();
 }
 
 void NebulonAudioProcessorEditor::buttonClicked (juce::Button* button)

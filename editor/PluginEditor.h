@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "editor/PresetFootSwitch.h"
+#include "editor/PresetMenu.h"
 #include "editor/SettingsWindow.h"
 #include "editor/SubdivisionMenu.h"
 #include "editor/SubdivisionTile.h"
@@ -107,6 +109,8 @@ public:
     LabelSwitch& getTapTempoLabel() { return tapTempoLabel; }
     juce::Component& getSyncSwitchPedal() { return syncSwitchPedal; }
     juce::Label& getPanelLabel (int index) { return panelLabels[(size_t) index]; }
+    PresetMenu& getPresetMenu() { return presetMenu; }
+    PresetFootSwitch& getPresetSwitch() { return presetSwitch; }
 
     // Runs the tempo LED's timer once.
     void updateTempoLed() { timerCallback(); }
@@ -167,7 +171,8 @@ private:
     SlideSwitch trailsSwitch;
     std::array<Glyph, 4> presetLeds;
     std::array<Glyph, 3> pills;
-    Glyph presetSwitch;
+    PresetMenu presetMenu;
+    PresetFootSwitch presetSwitch;
     std::array<juce::Label, numPanelLabels> panelLabels;
     SettingsWindow settingsWindow;
     Shade shade;

@@ -33,6 +33,42 @@ int modelNamed (const juce::String& name) noexcept
     return 0;
 }
 
+// A document of presets nests four levels deep (document, list, preset,
+// values); anything much deeper is no preset list.
+constexpr int maximumJsonDepth = 8;
+
+bool nestedWithin (const juce::String& text, int limit)
+{
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (auto c : text)
+    {
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return true;
+}
+
+// A value as the JSON form writes it: rounded to ten thousandths, which
+// reads back to the same step of every parameter.
+double writtenValue (float value) { return std::round ((double) value * 10000.0) / 10000.0; }
+
 bool readPreset (const juce::var& entry, Preset& preset, juce::String& problem)
 {
     preset = Preset::withDefaults();
@@ -124,6 +160,12 @@ juce::String Preset::fullName() const
 PresetLibrary PresetLibrary::fromJson (const juce::String& text, juce::StringArray& problems)
 {
     PresetLibrary library;
+    if (text.length() > maximumJsonLength || ! nestedWithin (text, maximumJsonDepth))
+    {
+        problems.add ("not a list of presets (too long or too deeply nested)");
+        return library;
+    }
+
     const auto document = juce::JSON::parse (text);
     const auto* entries = document.getProperty ("presets", {}).getArray();
     if (entries == nullptr)
@@ -144,6 +186,34 @@ PresetLibrary PresetLibrary::fromJson (const juce::String& text, juce::StringArr
             library.presets.push_back (std::move (preset));
     }
     return library;
+}
+
+juce::String PresetLibrary::toJson (const std::vector<Preset>& presets)
+{
+    juce::Array<juce::var> entries;
+    for (const auto& preset : presets)
+    {
+        auto* values = new juce::DynamicObject();
+        for (size_t i = 0; i < parameterDefinitions.size(); ++i)
+            if ((int) i != programIndex)
+                values->setProperty (parameterDefinitions[i].id, writtenValue (preset.values[i]));
+
+        auto* entry = new juce::DynamicObject();
+        const int model = preset.model();
+        entry->setProperty ("model", model >= Processor::firstEffect && model <= Processor::lastEffect
+                                         ? juce::String (effectDisplayNames[(size_t) (model - Processor::firstEffect)])
+                                         : juce::String());
+        entry->setProperty ("name", preset.name);
+        if (preset.purpose.isNotEmpty())
+            entry->setProperty ("purpose", preset.purpose);
+        entry->setProperty ("values", juce::var (values));
+        entries.add (juce::var (entry));
+    }
+
+    auto* document = new juce::DynamicObject();
+    document->setProperty ("formatVersion", Preset::formatVersion);
+    document->setProperty ("presets", entries);
+    return juce::JSON::toString (juce::var (document));
 }
 
 const PresetLibrary& PresetLibrary::factory()

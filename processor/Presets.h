@@ -51,7 +51,14 @@ class PresetLibrary
 {
 public:
     // Entries that cannot be read are left out and described in `problems`.
+    // Text nested deeper than a preset list ever is, or longer than
+    // `maximumJsonLength`, is refused whole before it is parsed (the parser
+    // recurses once per level).
     static PresetLibrary fromJson (const juce::String& text, juce::StringArray& problems);
+    static constexpr int maximumJsonLength = 1 << 20;
+
+    // The JSON form of `presets`, which fromJson reads back to the same values.
+    static juce::String toJson (const std::vector<Preset>& presets);
 
     // The factory library compiled into the plug-in.
     static const PresetLibrary& factory();

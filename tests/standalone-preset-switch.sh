@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Works the Pedal view's "PRESET / SAVE" foot switch of the standalone
+# application with real pointer input on the X server DISPLAY names (the test
+# suite's own virtual one): a press held for 1.5 s, then a short click; then
+# asks it to quit (SIGINT, on which it saves its state) and reports:
+#   window: yes|no, exit: CODE, state: the saved state as the application
+#   stores it (its own base-64 form), then anything the application printed.
+set -u
+app="$1"
+: "${DISPLAY:?no X server named: the test suite runs this on its own virtual one}"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch/home"
+printf 'pcm.!default { type null }\n' > "$scratch/home/.asoundrc"
+
+HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" "$app" > "$scratch/out" 2> "$scratch/err" &
+pid=$!
+window=no
+id=
+for _ in $(seq 1 150); do
+  id=$(xdotool search --onlyvisible --name "^Nebulon$" 2> /dev/null | head -n 1)
+  if [ -n "$id" ]; then window=yes; break; fi
+  kill -0 $pid 2> /dev/null || break
+  sleep 0.1
+done
+
+if [ "$window" = yes ]; then
+  sleep 1
+  # The editor (800 x 668, the Pedal view) fills the window below the
+  # application's own bar; the switch's centre is at (400, 539) in it.
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  x=$((X + WIDTH / 2))
+  y=$((Y + HEIGHT - 668 + 539))
+  xdotool mousemove --sync "$x" "$y"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 1.5
+  xdotool mouseup 1
+  sleep 0.5
+  xdotool click 1
+  sleep 0.5
+fi
+
+kill -INT $pid 2> /dev/null
+wait $pid
+code=$?
+echo "window: $window"
+echo "exit: $code"
+state=$(sed -n 's/.*name="filterState" val="\([^"]*\)".*/\1/p' "$scratch/home/.config/Nebulon.settings" 2> /dev/null)
+echo "state: $state"
+cat "$scratch/out" "$scratch/err"
