@@ -24,6 +24,8 @@ void recall (NebulonAudioProcessor& processor, const Preset& preset)
             changing.push_back (parameter);
     }
 
+    // The whole recall is one step of the editor's undo history.
+    const EditHistory::ScopedStep step (processor.getEditHistory());
     for (auto* parameter : changing)
         parameter->beginChangeGesture();
     processor.loadPreset (preset);

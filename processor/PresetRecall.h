@@ -14,6 +14,6 @@ Preset currentSettings (NebulonAudioProcessor& processor);
 // Sets the parameters to a preset's values (NebulonAudioProcessor::loadPreset)
 // with one change gesture to the host per parameter that changes, so a
 // recall made while the host writes automation is recorded as steps, not
-// as drags. The one place where a recall would become a single undo step.
+// as drags; the whole recall is one step of the editor's undo history.
 void recall (NebulonAudioProcessor& processor, const Preset& preset);
 } // namespace PresetRecall

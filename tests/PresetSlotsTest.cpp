@@ -105,7 +105,9 @@ TEST (PresetSlots, AClickMovesToTheNextStoredSlotOrTheFirstEmptyOne)
             const bool holds = std::find (test.stored.begin(), test.stored.end(), expected) != test.stored.end();
             ASSERT_EQ (step->settings.has_value(), holds);
             if (holds)
+            {
                 EXPECT_EQ (step->settings->value ("delayTime"), 100.0f * (float) (expected + 1));
+            }
         }
     }
 }
@@ -182,7 +184,7 @@ TEST (PresetSlots, APressIsALongPressFromOneSecondOnAndStoresWhileStillHeld)
     }
 }
 
-TEST (PresetSlots, ARecallIsOneGesturePerChangedParameterForTheHost)
+TEST (PresetSlots, ARecallIsOneGesturePerChangedParameterForTheHostAndOneUndoStep)
 {
     struct Gestures : juce::AudioProcessorListener
     {
@@ -207,6 +209,13 @@ TEST (PresetSlots, ARecallIsOneGesturePerChangedParameterForTheHost)
         EXPECT_EQ (count, 1) << index;
     EXPECT_EQ (delayOf (processor), 640.0f);
     EXPECT_EQ (processor.getParameters().getRawParameterValue ("program")->load(), 5.0f);
+
+    auto& history = processor.getEditHistory();
+    EXPECT_EQ (history.getNumSteps(), 1);
+    ASSERT_TRUE (history.undo());
+    EXPECT_EQ (delayOf (processor), Preset::withDefaults().value ("delayTime"));
+    EXPECT_EQ (processor.getParameters().getRawParameterValue ("program")->load(), 1.0f);
+    EXPECT_EQ (processor.getParameters().getRawParameterValue ("feedback")->load(), Preset::withDefaults().value ("feedback"));
 }
 
 TEST (PresetSlots, SlotsSurviveAStateRoundTripAndAnOlderStateBringsEmptySlots)

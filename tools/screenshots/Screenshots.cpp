@@ -7,6 +7,7 @@
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetSlots.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -61,6 +62,22 @@ void hoverModulationGroup (NebulonAudioProcessorEditor& editor)
     auto& knob = editor.getRackSlider (3).knob.knob;
     group.mouseEnter (mouseOver (knob));
     editor.mouseEnter (mouseOver (knob));
+}
+
+// A factory preset recalled and its feedback turned since (the name marked),
+// the Pedal's first slot storing it and the second lit.
+void recallPresetAndStoreSlot (NebulonAudioProcessorEditor& editor)
+{
+    auto& processor = dynamic_cast<NebulonAudioProcessor&> (*editor.getAudioProcessor());
+    auto& menu = editor.getPresetMenu();
+    menu.handleMenuResult (PresetMenu::factoryBase);
+    PresetSlots slots (processor.getParameters().state);
+    slots.store (menu.settingsToStore());
+    slots.setActive (1);
+    auto* feedback = processor.getParameters().getParameter ("feedback");
+    feedback->setValueNotifyingHost (feedback->convertTo0to1 (35.0f));
+    menu.refresh();
+    editor.updateTempoLed();
 }
 
 bool render (const Shot& shot, const juce::File& folder)
@@ -118,6 +135,8 @@ int main (int argc, char** argv)
                           editor.getSubdivisionMenu().setVisible (true);
                       } });
     shots.push_back ({ Processor::jetAnalog, ViewTheme::Pedal, 0, "overlay-unfolded-group.png", true, hoverModulationGroup });
+    shots.push_back ({ Processor::analog, ViewTheme::Pedal, 0, "presets-pedal.png", false, recallPresetAndStoreSlot });
+    shots.push_back ({ Processor::analog, ViewTheme::Rack, 0, "presets-rack.png", false, recallPresetAndStoreSlot });
 
     for (const auto& shot : shots)
         if (! render (shot, folder))
