@@ -5,6 +5,7 @@
 
 #include "Lv2TestHost.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -302,4 +303,48 @@ TEST (Lv2Session, EveryInputIsReadBeforeAnyOutputIsWritten)
         EXPECT_EQ (largestDifference (fromCrossed[c], expected[c]), 0.0f) << c;
         EXPECT_EQ (largestDifference (fromInPlace[c], expected[c]), 0.0f) << c;
     }
+}
+
+// The Pedal's preset slots are data no port carries: the LV2 state keeps
+// them through a save and a restore, and a session without them restores
+// empty slots.
+TEST (Lv2Session, ThePresetSlotsTravelInTheStateAndAnOlderSessionHasNone)
+{
+    Host host;
+    ASSERT_NE (host.plugin, nullptr);
+
+    NebulonAudioProcessor desktop;
+    PresetSlots slots (desktop.getParameters().state);
+    auto stored = Preset::withDefaults();
+    stored.setValue ("delayTime", 1234.0f);
+    slots.setActive (2);
+    slots.store (stored);
+    juce::MemoryBlock block;
+    desktop.getStateWithoutParameters (block);
+
+    Instance instance (host);
+    instance.activate();
+    StoredData data { std::string (static_cast<const char*> (block.getData()), block.getSize()), host.urids (LV2_ATOM__Chunk) };
+    ASSERT_EQ (restoreData (instance, data), LV2_STATE_SUCCESS);
+    std::vector<float> ignored[2];
+    instance.run ({}, 0, ignored);
+
+    const auto saved = saveChunk (instance);
+    const auto xml = juce::parseXML (saved.xml());
+    ASSERT_NE (xml, nullptr) << saved.xml();
+    const auto* savedSlots = xml->getChildByName (PresetSlots::treeType);
+    ASSERT_NE (savedSlots, nullptr) << saved.xml();
+    EXPECT_EQ (savedSlots->getIntAttribute ("active"), 2);
+    const auto* slot = savedSlots->getChildByAttribute ("slot", "2");
+    ASSERT_NE (slot, nullptr);
+    EXPECT_EQ (PresetBlock::fromXml (*slot)->value ("delayTime"), 1234.0f);
+    EXPECT_EQ (xml->getChildByName ("PARAM"), nullptr) << "the values stay with the ports";
+
+    // The session saved by version 1.1 has no slots.
+    LilvState* older = lilv_state_new_from_file (host.world, &host.urids.mapFeature, nullptr, sessionOfVersion1_1().getFullPathName().toRawUTF8());
+    ASSERT_NE (older, nullptr);
+    instance.restore (older);
+    lilv_state_free (older);
+    instance.run ({}, 0, ignored);
+    EXPECT_FALSE (saveChunk (instance).xml().contains (PresetSlots::treeType));
 }
