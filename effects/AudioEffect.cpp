@@ -118,7 +118,13 @@ void AudioEffect::process (double* samples, int numSamples)
 
 void AudioEffect::startGlidesAtTargets() noexcept
 {
-    for (auto* glide : { &bypassGain, &inputGain, &effectGain, &dryGain, &wetGain, &levelGain, &delayMs, &feedback, &modDepthMs })
+    delayMs.jump (delayMs.target);
+    settleGlides();
+}
+
+void AudioEffect::settleGlides() noexcept
+{
+    for (auto* glide : { &bypassGain, &inputGain, &effectGain, &dryGain, &wetGain, &levelGain, &feedback, &modDepthMs })
         glide->jump (glide->target);
     startModelGlidesAtTargets();
 }
@@ -128,10 +134,19 @@ void AudioEffect::restartIfRequested() noexcept
     if (! restartRequested.exchange (false))
         return;
 
-    // With nothing sounding, a step in the modulation moves nothing that is
-    // heard, and the restart lands on its first sample; over ringing echoes
-    // a step would click.
-    restartModel (lastChunkSilent ? 0 : (int) std::lround (restartFadeMs * samplesPerMs));
+    // Over ringing echoes a step would click. With nothing sounding, a step
+    // moves nothing that is heard: the restart lands on its first sample, and
+    // the glides still under way (a value the host set just before) land
+    // where they were heading, so the block sounds as after a long silence.
+    // The delay time keeps gliding: the clocked models follow its glide.
+    if (! lastChunkSilent)
+    {
+        restartModel ((int) std::lround (restartFadeMs * samplesPerMs));
+        return;
+    }
+
+    settleGlides();
+    restartModel (0);
 }
 
 void AudioEffect::processChunk (double* samples, int numSamples) noexcept

@@ -68,7 +68,8 @@ public:
 
     // Sends the model's free-running parts (its oscillators, tape transport
     // and clock) back to where they started, at the start of the next block
-    // processed: at once when the block before was silent in and out,
+    // processed: at once when the block before was silent in and out (the
+    // glides other than the delay time's then land on their targets too),
     // otherwise with the modulation fading to its restarted values over
     // restartFadeMs. From any thread.
     void restartModulation() noexcept { restartRequested.store (true); }
@@ -194,6 +195,7 @@ private:
     void applyParam (int index, float value) noexcept;
     void applyRecorded() noexcept;
     void startGlidesAtTargets() noexcept;
+    void settleGlides() noexcept; // all but the delay time's
     void restartIfRequested() noexcept;
     void processChunk (double* samples, int numSamples) noexcept;
     void commonHead (double* samples, int numSamples) noexcept;

@@ -151,10 +151,11 @@ TEST (ModulationRestart, TheTapeTransportRestartsAtOnceOrGlidesThereAndThenRunsA
     checkRestart (&makeTape);
 }
 
-// A restart asked for after silence lands on the next block's first sample:
-// the same input then comes out the same however long the model ran before,
-// and as from a model just made. Without a restart the modulation runs free,
-// and the outputs differ.
+// A restart asked for after silence lands on the next block's first sample,
+// and so do the glides of values set shortly before: the same input then
+// comes out the same however long the model ran before, and as from a model
+// just made. Without a restart the modulation runs free, and the outputs
+// differ.
 TEST (ModulationRestart, EveryModelRestartedAfterSilenceSoundsTheSameHoweverLongItRan)
 {
     const auto input = noise (9600, 0.5, 3);
@@ -166,6 +167,9 @@ TEST (ModulationRestart, EveryModelRestartedAfterSilenceSoundsTheSameHoweverLong
             auto settings = wetOnlySettings (30.0f, 0.6f, 0.5f, 0.8f);
             settings.emplace_back (ParamIndex::channel, (float) channel);
             load (*model, rate, 256, settings);
+            run (*model, std::vector<double> (256, 0.0), 256);
+            for (const auto& [index, value] : Settings { { ParamIndex::feedback, 0.4f }, { ParamIndex::mix, 0.6f }, { ParamIndex::modDepth, 0.5f } })
+                model->setParam (index, value);
             run (*model, std::vector<double> (silence, 0.0), 256);
             if (restart)
                 model->restartModulation();
