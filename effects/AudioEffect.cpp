@@ -138,13 +138,17 @@ void AudioEffect::restartIfRequested() noexcept
     // moves nothing that is heard: the restart lands on its first sample, and
     // the glides still under way (a value the host set just before) land
     // where they were heading, so the block sounds as after a long silence.
-    // The delay time keeps gliding: the clocked models follow its glide.
     if (! lastChunkSilent)
     {
         restartModel ((int) std::lround (restartFadeMs * samplesPerMs));
         return;
     }
 
+    if (delayMs.current != delayMs.target)
+    {
+        delayMs.jump (delayMs.target);
+        followLandedDelay();
+    }
     settleGlides();
     restartModel (0);
 }

@@ -108,6 +108,10 @@ protected:
     // the block before was silent in and out: nothing sounds, and the
     // restart may land at once.
     virtual void restartModel (int fadeSamples) { (void) fadeSamples; }
+    // Called with the lock held when a restart after silence has landed the
+    // delay time's glide on its target: a model that follows the glide
+    // sample by sample (a clock) follows it there.
+    virtual void followLandedDelay() {}
 
     // Whether a switch index was last set on, from any thread.
     bool switchedOn (int index, bool byDefault) const noexcept

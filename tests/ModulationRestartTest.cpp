@@ -168,7 +168,7 @@ TEST (ModulationRestart, EveryModelRestartedAfterSilenceSoundsTheSameHoweverLong
             settings.emplace_back (ParamIndex::channel, (float) channel);
             load (*model, rate, 256, settings);
             run (*model, std::vector<double> (256, 0.0), 256);
-            for (const auto& [index, value] : Settings { { ParamIndex::feedback, 0.4f }, { ParamIndex::mix, 0.6f }, { ParamIndex::modDepth, 0.5f } })
+            for (const auto& [index, value] : Settings { { ParamIndex::delayTime, 45.0f }, { ParamIndex::feedback, 0.4f }, { ParamIndex::mix, 0.6f }, { ParamIndex::modDepth, 0.5f } })
                 model->setParam (index, value);
             run (*model, std::vector<double> (silence, 0.0), 256);
             if (restart)

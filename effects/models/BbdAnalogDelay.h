@@ -48,6 +48,7 @@ private:
         lfo.restart (fadeSamples);
         clock.restart();
     }
+    void followLandedDelay() override { clock.setClock (clockHzForDelay (delayMs.current)); }
 
     static constexpr ToneShelfRule toneRule { 1500.0, 2200.0 };
 

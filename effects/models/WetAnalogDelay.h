@@ -43,6 +43,7 @@ private:
         modulation.restart (fadeSamples);
         clock.restart();
     }
+    void followLandedDelay() override { clock.setClock (clockHzForDelay (delayMs.current)); }
 
     static constexpr ToneShelfRule toneRule { 1200.0, 1500.0 };
 
