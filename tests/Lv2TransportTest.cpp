@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace
 {
 using namespace lv2test;
@@ -177,7 +182,7 @@ TEST (Lv2Transport, WhileSyncFollowsAHostTempoTheDelayTimeControlWaitsAndWinsOnc
 }
 
 // The transport reaches the processor as a VST3 host's does: a start of
-// playback restarts the models' modulation, so a bounce from the same
+// playback restarts every model's modulation, so a bounce from the same
 // position sounds the same however long the plug-in ran before it.
 TEST (Lv2Transport, AStartOfPlaybackRestartsTheModulationAsInVst3Hosts)
 {
@@ -185,29 +190,100 @@ TEST (Lv2Transport, AStartOfPlaybackRestartsTheModulationAsInVst3Hosts)
     ASSERT_NE (host.plugin, nullptr);
     const auto signal = testSignal (80 * blockSize);
 
-    // `idleBlocks` of silence with the transport stopped (or never reported),
-    // then playback from the start of the timeline.
-    auto bounce = [&] (int idleBlocks, bool reportTransport) {
-        Instance instance (host);
-        instance.set ("program", 6.0f); // Ribbon Drift: tape wow and flutter
-        instance.set ("feedback", 40.0f);
-        instance.set ("modDepth", 100.0f);
-        instance.activate();
-        Position stopped;
-        stopped.speed = 0.0f;
-        if (reportTransport)
-            instance.sendPosition (0, stopped);
-        std::vector<float> ignored[2], out[2];
-        for (int block = 0; block < idleBlocks; ++block)
-            instance.run ({}, 0, ignored);
-        if (reportTransport)
-            instance.sendPosition (0, Position {});
-        for (int block = 0; block < 80; ++block)
-            instance.run (signal, block * blockSize, out);
-        return out[0];
+    for (int program = 1; program <= 11; ++program)
+    {
+        SCOPED_TRACE ("program " + std::to_string (program));
+
+        // `idleBlocks` of silence with the transport stopped (or never
+        // reported), then playback from the start of the timeline.
+        auto bounce = [&] (int idleBlocks, bool reportTransport) {
+            Instance instance (host);
+            instance.set ("program", (float) program);
+            instance.set ("feedback", 40.0f);
+            instance.set ("modDepth", 100.0f);
+            instance.activate();
+            Position stopped;
+            stopped.speed = 0.0f;
+            if (reportTransport)
+                instance.sendPosition (0, stopped);
+            std::vector<float> ignored[2], out[2];
+            for (int block = 0; block < idleBlocks; ++block)
+                instance.run ({}, 0, ignored);
+            if (reportTransport)
+                instance.sendPosition (0, Position {});
+            for (int block = 0; block < 80; ++block)
+                instance.run (signal, block * blockSize, out);
+            return out[0];
+        };
+
+        EXPECT_EQ (largestDifference (bounce (20, true), bounce (57, true)), 0.0f);
+        // Without a transport the modulation runs free: the two differ.
+        EXPECT_GT (largestDifference (bounce (20, false), bounce (57, false)), 1e-4f);
+    }
+}
+
+// A loop from 0.85 s back to 0.6 s in the middle of the third echo of a tone
+// (a time:Position at the new frame, as hosts send a jump): the jump restarts
+// the modulation, gliding there, so no step is larger than playing on
+// without the jump shows (the VST3 test of the same looks closer).
+TEST (Lv2Transport, ALoopJumpOverRingingEchoesGlidesAsInVst3Hosts)
+{
+    Host host;
+    ASSERT_NE (host.plugin, nullptr);
+
+    // A 110 Hz tone that swells in and out over 0.2 s, then silence.
+    std::vector<float> timeline ((size_t) (0.2 * rate), 0.0f);
+    for (size_t i = 0; i < timeline.size(); ++i)
+    {
+        const double t = (double) i / rate, window = std::sin (M_PI * t / 0.2);
+        timeline[i] = (float) (0.3 * window * window * std::sin (2.0 * M_PI * 110.0 * t));
+    }
+
+    constexpr int jumpBlock = 80, loopStart = 56 * blockSize, playedBlocks = 160;
+    auto largestStep = [] (const std::vector<float>& x, size_t from) {
+        float step = 0.0f;
+        for (size_t i = std::max<size_t> (from, 1); i < x.size(); ++i)
+            step = std::max (step, std::abs (x[i] - x[i - 1]));
+        return step;
     };
 
-    EXPECT_EQ (largestDifference (bounce (20, true), bounce (57, true)), 0.0f);
-    // Without a transport the modulation runs free: the two differ.
-    EXPECT_GT (largestDifference (bounce (20, false), bounce (57, false)), 1e-4f);
+    for (int program = 1; program <= 11; ++program)
+    {
+        SCOPED_TRACE ("program " + std::to_string (program));
+        auto play = [&] (bool jump) {
+            Instance instance (host);
+            instance.set ("program", (float) program);
+            instance.set ("delayTime", 250.0f);
+            instance.set ("feedback", 60.0f);
+            instance.set ("modDepth", 50.0f);
+            instance.set ("mix", 100.0f);
+            instance.activate();
+            instance.sendPosition (0, Position {});
+            std::vector<float> out[2];
+            int position = 0;
+            for (int block = 0; block < playedBlocks; ++block)
+            {
+                if (jump && block == jumpBlock)
+                {
+                    position = loopStart;
+                    Position looped;
+                    looped.frame = loopStart;
+                    instance.sendPosition (0, looped);
+                }
+                instance.run (timeline, position, out);
+                position += blockSize;
+            }
+            return out[0];
+        };
+
+        const auto playingOn = play (false), looped = play (true);
+        const size_t jumpAt = (size_t) jumpBlock * blockSize;
+        float ringing = 0.0f; // the echo in the block before the jump
+        for (size_t i = jumpAt - blockSize; i < jumpAt; ++i)
+            ringing = std::max (ringing, std::abs (looped[i]));
+        EXPECT_GT (ringing, 0.002f);
+        // The timeline is silent from 0.2 s on, so only the restart tells the two apart.
+        EXPECT_GT (largestDifference (looped, playingOn), 0.0f);
+        EXPECT_LE (largestStep (looped, 0), largestStep (playingOn, 0));
+    }
 }
