@@ -208,6 +208,7 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
     addChildComponent (shade);
 
     DesktopScale::applyInStandalone (p.wrapperType);
+    describeControls();
 
     // Ctrl+Z and the redo keys reach the history from wherever the editor's
     // focus is; a click anywhere in the editor gives it the focus.
@@ -241,6 +242,35 @@ NebulonAudioProcessorEditor::~NebulonAudioProcessorEditor()
     subdivisionTile.getButton().removeListener (this);
     for (auto& group : controlGroups)
         group.removeMouseListener (this);
+}
+
+void NebulonAudioProcessorEditor::describeControls()
+{
+    for (size_t i = 0; i < rackSliders.size(); ++i)
+        tooltips.add (*rackSliders[i], rackSliderSpecs[i].parameterId);
+    for (auto* control : std::initializer_list<juce::Component*> { &modelKnob, &modelSelector })
+        tooltips.add (*control, "program");
+    for (auto& led : modelLeds)
+        tooltips.add (*led, "program");
+    for (auto& label : modelLabels)
+        tooltips.add (*label, "program");
+    for (auto* control : std::initializer_list<juce::Component*> { &statusLed, &bypassSwitch, &bypassLabel })
+        tooltips.add (*control, "effectState");
+    for (auto* control : std::initializer_list<juce::Component*> { &syncSwitchPedal, &syncSwitchRack })
+        tooltips.add (*control, "tempoSync");
+    for (size_t i = 0; i < nimbusModeLeds.size(); ++i)
+    {
+        tooltips.add (*nimbusModeLeds[i], "nimbusMode");
+        tooltips.add (*nimbusModeButtons[i], "nimbusMode");
+    }
+    tooltips.add (headSwitch, "multiheadMode");
+    tooltips.add (headLabel, "multiheadMode");
+    tooltips.add (trailsSwitch, "trails");
+    tooltips.add (subdivisionTile, "subdivision");
+    for (auto* control : std::initializer_list<juce::Component*> { &tapTempoSwitch, &tapTempoLed, &tapTempoLabel })
+        tooltips.add (*control, "Tap Tempo", "Tap the beat: the delay time follows the taps (and the note value).");
+    tooltips.add (settingsWindow, "Settings", "Switches between the Pedal and Rack views and sets trails.");
+    tooltips.add (presetSwitch, "Preset / Save", "A click recalls the next of the four slots; held for a second, stores the settings in the lit one.");
 }
 
 const RackDrawables& NebulonAudioProcessorEditor::artwork (RackDrawables::Style style) const

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/PresetFootSwitch.h"
 #include "editor/PresetMenu.h"
+#include "editor/EditorTooltips.h"
 #include "editor/SettingsWindow.h"
 #include "editor/SubdivisionMenu.h"
 #include "editor/SubdivisionTile.h"
@@ -111,6 +112,7 @@ public:
     juce::Label& getPanelLabel (int index) { return panelLabels[(size_t) index]; }
     PresetMenu& getPresetMenu() { return presetMenu; }
     PresetFootSwitch& getPresetSwitch() { return presetSwitch; }
+    EditorTooltips& getTooltips() { return tooltips; }
 
     // Runs the tempo LED's timer once.
     void updateTempoLed() { timerCallback(); }
@@ -125,6 +127,7 @@ private:
     void configureView (ViewTheme view);
     void layOutView (bool pedal);
     void setUpControls();
+    void describeControls();
     void fillPedalGroups (int model);
     int currentEffect() const;
     bool syncIsOn() const;
@@ -183,6 +186,7 @@ private:
     SubdivisionMenu subdivisionMenu;
     UndoKeys undoKeys;
     std::optional<EditHistory::ScopedStep> delayKnobStep;
+    EditorTooltips tooltips { *this, parameters };
     std::unique_ptr<TimeGroup> timeGroup; // over group 0 and the delay knob
 
     // Declared last: destroyed first, cancelling any change still on its way
