@@ -93,6 +93,8 @@ std::vector<LayoutRecord> makePedalView()
     }
     table.push_back ({ C::headSwitch, 0, w (modeRow.left), h (0.73), w (modeRow.width), w (modeRow.item()) });
     table.push_back ({ C::headLabel, 0, w (modeRow.left), h (0.69), w (modeRow.width), h (0.03) });
+    // Below the preset caption, centred between the foot switches.
+    table.push_back ({ C::headsOffNotice, 0, w (0.38), h (0.885), w (0.24), h (0.024) });
     return table;
 }
 
@@ -113,6 +115,8 @@ std::vector<LayoutRecord> makeRackView()
     }
     table.push_back ({ C::headSwitch, 0, w (modeRow.left), h (0.8), w (modeRow.width), w (0.025) });
     table.push_back ({ C::headLabel, 0, w (modeRow.left), h (0.7), w (modeRow.width), h (0.08) });
+    // Right of the heads, before the sync switch.
+    table.push_back ({ C::headsOffNotice, 0, w (0.705), h (0.8), w (0.17), h (0.11) });
     return table;
 }
 

@@ -40,6 +40,7 @@ enum class EditorControl
     nimbusModeButton,
     headSwitch,
     headLabel,
+    headsOffNotice,
     modelSelector,
     syncSwitchRack,
 };

@@ -8,6 +8,7 @@
 #include "editor/ResizedImage.h"
 #include "processor/PluginProcessor.h"
 #include "processor/Subdivisions.h"
+#include "processor/TapeHeads.h"
 
 namespace
 {
@@ -119,6 +120,16 @@ std::vector<std::unique_ptr<RackDrawables>> makeEditorArtwork()
     return sets;
 }
 
+// What a screen reader says of each head button: "Head II, at half the
+// delay time".
+juce::StringArray headTitles()
+{
+    juce::StringArray titles;
+    for (int k = 0; k < TapeHeads::count; ++k)
+        titles.add (juce::String ("Head ") + TapeHeads::names[k] + ", at " + TapeHeads::places[k]);
+    return titles;
+}
+
 TapTempoState::Clock::time_point steadyNow() { return TapTempoState::Clock::now(); }
 
 // A bitmap resource from the process's artwork cache, decoded when first drawn.
@@ -138,6 +149,7 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
       lightLabelLookAndFeel (lightGrey),
       darkLabelLookAndFeel (black),
       dimLabelLookAndFeel (grey),
+      redLabelLookAndFeel (red),
       pedalKnobLookAndFeel (decodedImage (124), decodedImage (125)),
       modelKnobLookAndFeel (decodedImage (122), decodedImage (123)),
       rackKnobLookAndFeel (decodedImage (124), decodedImage (125), RackRotarySliderLookAndFeel::loadRingFrames()),
@@ -149,8 +161,9 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
       bypassSwitch (&parameters, "effectState", 1, ImageSwitch::Mode::Toggle, "BypassSwitch"),
       tapTempoSwitch ("TapTempoSwitch"),
       tapTempoLed ("TapTempoLed"),
-      headSwitch (&parameters, "multiheadMode", 4, "HeadSwitch"),
-      headLabel (&parameters, "multiheadMode", juce::StringArray { "I", "II", "III", "IV" }, "HeadLabel"),
+      headSwitch (&parameters, "multiheadMode", TapeHeads::count, "HeadSwitch", headTitles()),
+      headLabel (&parameters, "multiheadMode", juce::StringArray (TapeHeads::names, TapeHeads::count), "HeadLabel", headTitles()),
+      headsOffNotice (&parameters, "multiheadMode"),
       bypassLabel (&parameters, "effectState", 1, LabelSwitch::Mode::Toggle, "BYPASS", juce::Justification::centred),
       tapTempoLabel (nullptr, {}, 1, LabelSwitch::Mode::Toggle, "TAP TEMPO", juce::Justification::centred),
       syncSwitchPedal (&parameters, "tempoSync", "HOST SYNC", "SyncSwitchPedal"),
@@ -341,6 +354,9 @@ void NebulonAudioProcessorEditor::setUpControls()
     headLabel.setFont (bookFont, bookFont, bookFont);
     addChildComponent (headSwitch);
     addChildComponent (headLabel);
+    headsOffNotice.setFont (boldFont);
+    headsOffNotice.setLookAndFeel (&redLabelLookAndFeel);
+    addChildComponent (headsOffNotice);
 
     for (auto& label : modelLabels)
     {
@@ -533,6 +549,7 @@ void NebulonAudioProcessorEditor::setActiveUIElements()
         showAll (nimbusModeButtons, nimbus);
         headSwitch.setVisible (multihead);
         headLabel.setVisible (multihead);
+        headsOffNotice.setInUse (multihead);
         for (auto& led : presetLeds)
             led.setVisible (! nimbus && ! multihead);
 
@@ -567,6 +584,7 @@ void NebulonAudioProcessorEditor::setActiveUIElements()
         showAll (nimbusModeButtons, nimbus);
         headSwitch.setVisible (multihead);
         headLabel.setVisible (multihead);
+        headsOffNotice.setInUse (multihead);
 
         // The delay knob belongs to the time group.
         for (size_t i = feedbackKnob; i < rackSliders.size(); ++i)
@@ -668,6 +686,7 @@ juce::Component* NebulonAudioProcessorEditor::getControl (EditorControl control,
         case EditorControl::nimbusModeButton: return at (nimbusModeButtons);
         case EditorControl::headSwitch: return &headSwitch;
         case EditorControl::headLabel: return &headLabel;
+        case EditorControl::headsOffNotice: return &headsOffNotice;
         case EditorControl::modelSelector: return &modelSelector;
         case EditorControl::syncSwitchRack: return &syncSwitchRack;
     }

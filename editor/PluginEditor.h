@@ -18,6 +18,7 @@
 #include "editor/lookandfeel/RackRotarySliderLookAndFeel.h"
 #include "editor/widgets/DrawableSwitch.h"
 #include "editor/widgets/Glyph.h"
+#include "editor/widgets/HeadsOffNotice.h"
 #include "editor/widgets/ImageSwitch.h"
 #include "editor/widgets/InterpolatedButton.h"
 #include "editor/widgets/LabelSwitch.h"
@@ -145,7 +146,7 @@ private:
     const std::array<juce::Colour, 4> palette { juce::Colour (0xFF000000), juce::Colour (0xFF808080), juce::Colour (0xFFB61F24),
                                                 juce::Colour (0xFFDBDBDB) };
 
-    LabelLookAndFeel lightLabelLookAndFeel, darkLabelLookAndFeel, dimLabelLookAndFeel;
+    LabelLookAndFeel lightLabelLookAndFeel, darkLabelLookAndFeel, dimLabelLookAndFeel, redLabelLookAndFeel;
     ComboBoxLookAndFeel modelSelectorLookAndFeel;
     PedalRotarySliderLookAndFeel pedalKnobLookAndFeel, modelKnobLookAndFeel;
     RackRotarySliderLookAndFeel rackKnobLookAndFeel;
@@ -166,6 +167,7 @@ private:
     std::array<std::unique_ptr<DrawableSwitch>, 4> nimbusModeButtons;
     RackBinarySwitch headSwitch;
     RackBinaryLabel headLabel;
+    HeadsOffNotice headsOffNotice;
     std::array<std::unique_ptr<LabelSwitch>, 11> modelLabels;
     LabelSwitch bypassLabel;
     LabelSwitch tapTempoLabel;

@@ -90,6 +90,51 @@ TEST (EditorControls, ModeControlsAppearOnlyForTheirModels)
     }
 }
 
+TEST (EditorControls, TapeHeadsReadLeftToRightInTimeOrderAndNoHeadIsShown)
+{
+    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    {
+        OpenEditor open;
+        open.setTheme (view);
+        open.set ("program", 10.0f);
+        auto& editor = *open.editor;
+        auto& heads = *dynamic_cast<RackBinarySwitch*> (editor.getControl (EditorControl::headSwitch, 0));
+        auto& names = *dynamic_cast<RackBinaryLabel*> (editor.getControl (EditorControl::headLabel, 0));
+        auto& notice = *editor.getControl (EditorControl::headsOffNotice, 0);
+
+        // Out of the box the last head plays alone: "IV", the rightmost, is lit.
+        EXPECT_EQ (open.value ("multiheadMode"), 8.0f);
+        for (int i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ (heads.isButtonOn (i), i == 3) << i;
+            EXPECT_EQ (names.getButton (i)->isLit(), i == 3) << i;
+            EXPECT_EQ (names.getButton (i)->getButtonText(), juce::StringArray ({ "I", "II", "III", "IV" })[i]);
+        }
+        EXPECT_EQ (heads.getButton (0)->getTitle(), "Head I, at a quarter of the delay time");
+        EXPECT_EQ (names.getButton (3)->getTitle(), "Head IV, at the whole delay time");
+        EXPECT_FALSE (notice.isVisible());
+
+        // "I" adds the first head (1), "IV" takes the last away: 1, the
+        // first head alone; "I" again leaves no head, and the panel says so.
+        clickWithMouse (*heads.getButton (0));
+        EXPECT_EQ (open.value ("multiheadMode"), 9.0f);
+        clickWithMouse (*names.getButton (3));
+        EXPECT_EQ (open.value ("multiheadMode"), 1.0f);
+        clickWithMouse (*heads.getButton (0));
+        EXPECT_EQ (open.value ("multiheadMode"), 0.0f);
+        EXPECT_TRUE (notice.isVisible());
+        EXPECT_EQ (dynamic_cast<juce::Label&> (notice).getText(), "NO HEAD ON: NO ECHOES");
+
+        // Only the tape model has heads.
+        open.set ("program", 1.0f);
+        EXPECT_FALSE (notice.isVisible());
+        open.set ("program", 10.0f);
+        EXPECT_TRUE (notice.isVisible());
+        open.set ("multiheadMode", 4.0f);
+        EXPECT_FALSE (notice.isVisible());
+    }
+}
+
 TEST (EditorControls, PedalGroupsHoldTheirKnobsFirstOneShownAtRest)
 {
     OpenEditor open;

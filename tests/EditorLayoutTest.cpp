@@ -79,6 +79,7 @@ const std::map<Key, juce::Rectangle<int>>& pedalPixels()
         { { C::nimbusModeButton, 3 }, { 438, 454, 29, 29 } },
         { { C::headSwitch, 0 }, { 330, 488, 140, 28 } },
         { { C::headLabel, 0 }, { 330, 461, 140, 20 } },
+        { { C::headsOffNotice, 0 }, { 304, 591, 192, 16 } },
     };
     return pixels;
 }
@@ -100,6 +101,7 @@ const std::map<Key, juce::Rectangle<int>>& rackPixels()
         { { C::nimbusModeButton, 3 }, { 531, 119, 20, 20 } },
         { { C::headSwitch, 0 }, { 456, 142, 97, 20 } },
         { { C::headLabel, 0 }, { 456, 125, 97, 14 } },
+        { { C::headsOffNotice, 0 }, { 564, 142, 136, 20 } },
     };
     return pixels;
 }

@@ -137,13 +137,14 @@ TEST_F (SwitchClicks, UnboundSwitchesWriteNothingButStillReportTheClick)
 
 TEST_F (SwitchClicks, HeadButtonsFlipTheirBitOfTheMask)
 {
-    // Button 3 is the rightmost (bit 0), button 0 the leftmost (bit 3).
+    // Left to right in time order: button 0 is the first head (bit 0),
+    // button 3 the last (bit 3), lit at the default 8.
     struct Step
     {
         int button;
         float expected;
     };
-    const Step steps[] = { { 3, 9 }, { 0, 1 }, { 3, 0 }, { 1, 4 }, { 2, 6 } };
+    const Step steps[] = { { 0, 9 }, { 3, 1 }, { 0, 0 }, { 2, 4 }, { 1, 6 } };
 
     RackBinarySwitch heads (state(), "multiheadMode");
     RackBinaryLabel labels (state(), "multiheadMode", { "I", "II", "III", "IV" });
@@ -323,7 +324,7 @@ TEST_F (SwitchLooks, HeadButtonsShowTheirBits)
         const auto pixels = render (heads);
         for (int i = 0; i < 4; ++i)
         {
-            const bool on = (mask >> (3 - i)) & 1;
+            const bool on = (mask >> i) & 1;
             const auto centre = heads.getButton (i)->getBounds().getCentre();
             EXPECT_TRUE (near (pixels.getPixelAt (centre.x, centre.y), on ? onColour : offColour)) << i;
             EXPECT_EQ (labels.getButton (i)->isLit(), on) << i;
@@ -521,11 +522,11 @@ TEST_F (WidgetThreads, ChangesFromAnotherThreadArriveThroughTheMessageLoop)
     EXPECT_EQ (mix.valueLabel.getText(), "50%");
     EXPECT_TRUE (bypass.isOn());
     EXPECT_TRUE (caption.isLit());
-    EXPECT_TRUE (heads.getButton (0)->isLit());
+    EXPECT_TRUE (heads.getButton (3)->isLit());
 
     EXPECT_TRUE (runMessageLoopUntil ([&] {
         return mix.valueLabel.getText() == "80%" && ! bypass.isOn() && ! caption.isLit()
-            && heads.getButton (3)->isLit() && ! heads.getButton (0)->isLit();
+            && heads.getButton (0)->isLit() && ! heads.getButton (3)->isLit();
     }));
 }
 
@@ -607,6 +608,8 @@ TEST_F (WidgetAccessibility, EveryControlHasATitleForScreenReaders)
     EXPECT_EQ (heads.getButton (0)->getTitle(), "Mode (Tape) head 1");
     RackBinaryLabel labels (state(), "multiheadMode", { "I", "II" });
     EXPECT_EQ (labels.getButton (1)->getTitle(), "Mode (Tape) head II");
+    RackBinaryLabel named (state(), "multiheadMode", { "I", "II" }, {}, { "first", "second" });
+    EXPECT_EQ (named.getButton (1)->getTitle(), "second");
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <juce_graphics/juce_graphics.h>
 
 // A row of n buttons over an integer used as a bit mask: button i (0 =
-// leftmost) stands for bit n - 1 - i, so the leftmost is the highest bit.
+// leftmost) stands for bit i, so the row reads from the lowest bit on the
+// left to the highest on the right (the tape heads in time order).
 namespace BitMaskRow
 {
 
-inline int bitOf (int index, int count) noexcept
+inline int bitOf (int index, int) noexcept
 {
-    return 1 << (count - 1 - index);
+    return 1 << index;
 }
 
 // The mask after a click on the button for `bit`: the bit flipped.

@@ -4,7 +4,7 @@
 #include "editor/widgets/SwitchTitle.h"
 
 RackBinaryLabel::RackBinaryLabel (juce::AudioProcessorValueTreeState* parameters, const juce::String& parameterID,
-                                  const juce::StringArray& texts, const juce::String& name)
+                                  const juce::StringArray& texts, const juce::String& name, const juce::StringArray& buttonTitles)
     : juce::Component (name), binding (parameters, parameterID, [this] (float v) { showMask ((int) v); })
 {
     const auto title = switchTitle (binding.getParameter(), 0, false);
@@ -12,7 +12,8 @@ RackBinaryLabel::RackBinaryLabel (juce::AudioProcessorValueTreeState* parameters
     for (const auto& text : texts)
     {
         auto* button = buttons.add (new RackTextButton (text));
-        button->setTitle ((title.isNotEmpty() ? title : name) + " head " + text);
+        const auto i = buttons.size() - 1;
+        button->setTitle (i < buttonTitles.size() ? buttonTitles[i] : (title.isNotEmpty() ? title : name) + " head " + text);
         button->setToggleable (true);
         button->addListener (this);
         addAndMakeVisible (button);

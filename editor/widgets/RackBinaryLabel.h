@@ -9,9 +9,10 @@
 class RackBinaryLabel : public juce::Component, private juce::Button::Listener
 {
 public:
-    // One button per text, from the highest bit at the left.
+    // One button per text, from the lowest bit at the left; each button's
+    // accessibility title from `buttonTitles` where given.
     RackBinaryLabel (juce::AudioProcessorValueTreeState* parameters, const juce::String& parameterID,
-                     const juce::StringArray& texts, const juce::String& name = {});
+                     const juce::StringArray& texts, const juce::String& name = {}, const juce::StringArray& buttonTitles = {});
     ~RackBinaryLabel() override;
 
     // Colours and fonts of every button.

@@ -4,7 +4,7 @@
 #include "editor/widgets/SwitchTitle.h"
 
 RackBinarySwitch::RackBinarySwitch (juce::AudioProcessorValueTreeState* parameters, const juce::String& parameterID,
-                                    int numButtons, const juce::String& name)
+                                    int numButtons, const juce::String& name, const juce::StringArray& buttonTitles)
     : juce::Component (name), binding (parameters, parameterID, [this] (float v) { setState ((int) v); })
 {
     const auto title = switchTitle (binding.getParameter(), 0, false);
@@ -12,7 +12,7 @@ RackBinarySwitch::RackBinarySwitch (juce::AudioProcessorValueTreeState* paramete
     for (int i = 0; i < numButtons; ++i)
     {
         auto* button = buttons.add (new juce::ImageButton (name + " " + juce::String (i + 1)));
-        button->setTitle ((title.isNotEmpty() ? title : name) + " head " + juce::String (i + 1));
+        button->setTitle (i < buttonTitles.size() ? buttonTitles[i] : (title.isNotEmpty() ? title : name) + " head " + juce::String (i + 1));
         button->addListener (this);
         addAndMakeVisible (button);
     }

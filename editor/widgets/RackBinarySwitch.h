@@ -4,13 +4,13 @@
 #include "editor/widgets/SwitchBinding.h"
 
 // A row of bitmap buttons over an integer parameter used as a bit mask (the
-// tape heads): button i stands for bit n - 1 - i, shows its on images while
-// that bit is set, and a click flips the bit. Every combination is allowed.
+// tape heads): button i stands for bit i, shows its on images while that bit
+// is set, and a click flips the bit. Every combination is allowed.
 class RackBinarySwitch : public juce::Component, private juce::Button::Listener
 {
 public:
     RackBinarySwitch (juce::AudioProcessorValueTreeState* parameters, const juce::String& parameterID,
-                      int numButtons = 4, const juce::String& name = {});
+                      int numButtons = 4, const juce::String& name = {}, const juce::StringArray& buttonTitles = {});
     ~RackBinarySwitch() override;
 
     // The off and on sets shared by all buttons; then shows the current mask.
