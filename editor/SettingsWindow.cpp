@@ -60,6 +60,21 @@ SettingsWindow::SettingsWindow (juce::AudioProcessorValueTreeState& parameters, 
     addChildComponent (versionLabel);
     addChildComponent (helpButton);
     helpButton.addListener (this);
+
+    // Read-only but selectable: Ctrl+C or the right-click menu copies it.
+    supportAddress.setText (SupportMail::recipient, false);
+    supportAddress.setReadOnly (true);
+    supportAddress.setCaretVisible (false);
+    supportAddress.setJustification (juce::Justification::centredRight);
+    supportAddress.setFont (font);
+    supportAddress.setTitle ("Support address");
+    supportAddress.setColour (juce::TextEditor::textColourId, rowTextColour);
+    supportAddress.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    supportAddress.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    supportAddress.setColour (juce::TextEditor::focusedOutlineColourId, rowTextColour.withAlpha (0.5f));
+    supportAddress.setColour (juce::TextEditor::highlightColourId, rowHoverColour.withAlpha (0.6f));
+    supportAddress.setColour (juce::TextEditor::highlightedTextColourId, rowTextColour);
+    addChildComponent (supportAddress);
 }
 
 SettingsWindow::~SettingsWindow()
@@ -140,6 +155,8 @@ void SettingsWindow::layOut()
     }
     versionLabel.setBounds (EditorLayout::roundEdges (0.77f * m, height - 0.75f * o, 0.2f * m, 0.5f * o));
     helpButton.setBounds (EditorLayout::roundEdges (0.77f * m, height - 1.75f * o, 0.2f * m, 0.5f * o));
+    supportAddress.setBounds (EditorLayout::roundEdges (0.045f * m, height - 1.85f * o, 0.7f * m, 0.7f * o));
+    supportAddress.applyFontToAllText (supportAddress.getFont().withHeight (0.5f * o), true);
 }
 
 void SettingsWindow::paint (juce::Graphics& g)
@@ -182,6 +199,7 @@ void SettingsWindow::setUnfolded (bool shouldBeOpen)
     }
     versionLabel.setVisible (isOpen);
     helpButton.setVisible (isOpen);
+    supportAddress.setVisible (isOpen && addressShown);
     repaint();
 }
 
@@ -193,8 +211,14 @@ void SettingsWindow::buttonClicked (juce::Button* button)
     }
     else if (button == &helpButton)
     {
-        if (openSupportMail)
-            openSupportMail();
+        addressShown = openSupportMail == nullptr || ! openSupportMail();
+        supportAddress.setVisible (isOpen && addressShown);
+        if (addressShown)
+        {
+            supportAddress.selectAll();
+            if (supportAddress.isShowing())
+                supportAddress.grabKeyboardFocus();
+        }
     }
 
     if (auto* parent = getParentComponent())

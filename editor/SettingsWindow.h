@@ -43,12 +43,14 @@ public:
     float getPanelScale() const noexcept { return panelScale; }
 
     // What the "Help" button calls; tests put their own in place of the
-    // desktop's mail program.
+    // desktop's mail program. When it returns false (no mail program), the
+    // support address is shown beside the button, selected, to be copied.
     std::function<bool()> openSupportMail;
 
     DrawableSwitch& getToggle() noexcept { return settingsToggle; }
     DrawableSwitch& getBackdrop() noexcept { return settingsBackdrop; }
     LabelSwitch& getHelpButton() noexcept { return helpButton; }
+    juce::TextEditor& getSupportAddress() noexcept { return supportAddress; }
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
     LabelSwitch& getRowLabel (int row) noexcept { return *settingsLabels[(size_t) row]; }
     SlideSwitch& getRowSwitch (int row) noexcept { return *settingsSwitches[(size_t) row]; }
@@ -70,6 +72,8 @@ private:
     DrawableSwitch settingsBackdrop;
     juce::Label versionLabel;
     LabelSwitch helpButton;
+    juce::TextEditor supportAddress;
+    bool addressShown = false;
     bool isOpen = false;
     bool layoutPending = false;
     std::array<DrawableSet, 2> toggleDrawables;

@@ -4,6 +4,8 @@ namespace SupportMail
 {
 namespace
 {
+constexpr int childWaitMs = 5000;
+
 // Percent-encodes every byte of the UTF-8 text except the unreserved
 // characters, so spaces, line breaks, '&' and '<' survive as they are.
 juce::String percentEncoded (const char* text)
@@ -31,14 +33,22 @@ bool open()
 #if JUCE_LINUX || JUCE_BSD
     // The desktop's handler, asked first: handing the address to xdg-open
     // without one would open a web browser instead of nothing.
+    // Every child is waited for, so none is left behind as a defunct process.
     juce::ChildProcess query;
     if (! query.start (juce::StringArray { "xdg-mime", "query", "default", "x-scheme-handler/mailto" }, juce::ChildProcess::wantStdOut))
         return false;
-    if (query.readAllProcessOutput().trim().isEmpty())
+    const auto handler = query.readAllProcessOutput().trim();
+    query.waitForProcessToFinish (childWaitMs);
+    if (handler.isEmpty())
         return false;
 
+    // The opener may run as long as the mail program does: a shell starts it
+    // on its own and exits at once, so the opener is not this process's
+    // child, and the shell is waited for here.
     juce::ChildProcess launcher;
-    return launcher.start (juce::StringArray { "xdg-open", mailtoAddress() }, 0);
+    if (! launcher.start (juce::StringArray { "sh", "-c", "xdg-open \"$1\" < /dev/null > /dev/null 2>&1 &", "sh", mailtoAddress() }, 0))
+        return false;
+    return launcher.waitForProcessToFinish (childWaitMs) && launcher.getExitCode() == 0;
 #else
     return juce::URL (mailtoAddress()).launchInDefaultBrowser();
 #endif

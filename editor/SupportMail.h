@@ -14,6 +14,8 @@ inline constexpr const char* body = "<please insert issue here>\n\n";
 juce::String mailtoAddress();
 
 // Hands the address to the desktop's handler of mailto: addresses. Returns
-// false, and starts nothing, when the desktop has no mail program.
+// false, and starts nothing, when the desktop has no mail program (the
+// caller then shows the recipient for copying). Leaves no child process
+// behind.
 bool open();
 } // namespace SupportMail

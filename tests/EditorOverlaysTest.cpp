@@ -1,4 +1,5 @@
 #include "EditorTestSupport.h"
+#include "editor/SupportMail.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ TEST (SettingsWindow, RowsSwitchTheViewAndTrailsAndHelpStartsTheMail)
     EXPECT_EQ (settings.getVersionLabel().getText(), "v1.1.1");
     clickWithMouse (settings.getHelpButton());
     EXPECT_EQ (mailsOpened, 1);
+    EXPECT_FALSE (settings.getSupportAddress().isVisible()) << "a mail program took it";
 
     // Resizing the editor while the window is open keeps it covering the
     // editor; folded, the symbol goes to its new place.
@@ -156,4 +158,28 @@ TEST (SubdivisionMenu, PanelIsSevenTenthsAsHighAsWideAndCentredWithAFiveByThreeG
         }
         EXPECT_GT (menu.getNoteButton (0).getY(), menu.getCloseButton().getBottom() - 1) << "the grid lies below the header";
     }
+}
+
+TEST (SettingsWindow, WithoutAMailProgramHelpShowsTheAddressReadyToCopy)
+{
+    OpenEditor open;
+    auto& settings = open.editor->getSettingsWindow();
+    settings.openSupportMail = [] { return false; };
+    clickWithMouse (settings.getToggle());
+    auto& address = settings.getSupportAddress();
+    EXPECT_FALSE (address.isVisible());
+
+    clickWithMouse (settings.getHelpButton());
+    EXPECT_TRUE (address.isVisible());
+    EXPECT_EQ (address.getText(), SupportMail::recipient);
+    EXPECT_TRUE (address.isReadOnly());
+    EXPECT_EQ (address.getHighlightedText(), SupportMail::recipient) << "selected, so a copy takes it whole";
+    EXPECT_TRUE (settings.getBounds().contains (address.getBounds()));
+    EXPECT_FALSE (address.getBounds().intersects (settings.getHelpButton().getBounds()));
+
+    // Folded and unfolded again, it is still there; it goes with the panel.
+    clickWithMouse (settings.getToggle());
+    EXPECT_FALSE (address.isVisible());
+    clickWithMouse (settings.getToggle());
+    EXPECT_TRUE (address.isVisible());
 }
