@@ -231,6 +231,7 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
     startTimer (33);
     // The host may resize the window; the corner is this editor's own, so
     // that it grows and shrinks with the window.
+    setConstrainer (&sizeLimits);
     setResizable (true, false);
     resizeCorner.setAlwaysOnTop (true);
     addAndMakeVisible (resizeCorner);
@@ -248,6 +249,7 @@ NebulonAudioProcessorEditor::~NebulonAudioProcessorEditor()
     editorTree.removeListener (this);
     removeKeyListener (&undoKeys);
     stopTimer();
+    setConstrainer (nullptr); // the limits go with the members
 
     tapTempoSwitch.removeListener (this);
     tapTempoLed.removeListener (this);

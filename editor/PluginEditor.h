@@ -4,6 +4,7 @@
 #include "editor/PresetFootSwitch.h"
 #include "editor/PresetMenu.h"
 #include "editor/EditorTooltips.h"
+#include "editor/ScreenBoundConstrainer.h"
 #include "editor/SettingsWindow.h"
 #include "editor/SubdivisionMenu.h"
 #include "editor/SubdivisionTile.h"
@@ -181,7 +182,8 @@ private:
     std::array<juce::Label, numPanelLabels> panelLabels;
     SettingsWindow settingsWindow;
     Shade shade;
-    juce::ResizableCornerComponent resizeCorner { this, getConstrainer() };
+    ScreenBoundConstrainer sizeLimits { *this };
+    juce::ResizableCornerComponent resizeCorner { this, &sizeLimits };
     ClockSource clock;
     TapTempoState tapTempoState;
     SubdivisionTile subdivisionTile;
