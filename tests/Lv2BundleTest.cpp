@@ -150,11 +150,15 @@ TEST (Lv2Bundle, Lv2infoListsTheAudioPortsAndEveryParameterWithItsRangeDefaultAn
         EXPECT_EQ (properties.contains ("lv2core#toggled"), definition.kind == ParameterKind::toggle);
     }
 
-    // The model list, the note values and the Nimbus modes carry their names.
+    // The model list, the note values, the tape heads (in time order, as the
+    // panel's buttons read) and the Nimbus modes carry their names.
     const std::pair<int, const char*> named[] {
         { 0, "11.0 = \"Digital\"" },
         { 11, "6.0 = \"dotted eighth\"" },
         { 11, "14.0 = \"whole triplet\"" },
+        { 12, "0.0 = \"no head\"" },
+        { 12, "8.0 = \"IV\"" },
+        { 12, "5.0 = \"I + III\"" },
         { 13, "3.0 = \"average of main and 3/4 taps\"" },
     };
     for (const auto& [parameter, point] : named)

@@ -6,6 +6,7 @@
 #include "formats/lv2/Lv2Ports.h"
 #include "processor/Effects.h"
 #include "processor/Subdivisions.h"
+#include "processor/TapeHeads.h"
 
 #include <fstream>
 #include <iostream>
@@ -31,6 +32,17 @@ struct ScalePoint
     std::string label;
 };
 
+// The heads a "Mode (Tape)" value switches on, in time order as the panel's
+// buttons read: "I + III", or "no head" for the silent setting.
+std::string headsLabel (int mask)
+{
+    std::string label;
+    for (int head = 0; head < TapeHeads::count; ++head)
+        if ((mask & TapeHeads::bitOf (head)) != 0)
+            label += (label.empty() ? "" : " + ") + std::string (TapeHeads::names[head]);
+    return label.empty() ? "no head" : label;
+}
+
 std::vector<ScalePoint> scalePointsOf (std::string_view id)
 {
     std::vector<ScalePoint> points;
@@ -42,6 +54,9 @@ std::vector<ScalePoint> scalePointsOf (std::string_view id)
             points.push_back ({ (float) code, subdivisionNames[code] });
     else if (id == "nimbusMode")
         points = { { 0.0f, "main tap" }, { 1.0f, "main and 2/3 taps" }, { 2.0f, "main and 3/4 taps" }, { 3.0f, "average of main and 3/4 taps" } };
+    else if (id == "multiheadMode")
+        for (int mask = 0; mask < (1 << TapeHeads::count); ++mask)
+            points.push_back ({ (float) mask, headsLabel (mask) });
     return points;
 }
 
