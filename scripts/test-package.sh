@@ -62,7 +62,7 @@ mkdir -p "$HOME"
 echo "== every program and plug-in finds the libraries it links"
 while read -r path; do
   [ -f "$path" ] && file -b "$path" | grep -q '^ELF' || continue
-  if ldd "$path" | grep -q 'not found'; then
+  if grep -q 'not found' <<< "$(ldd "$path")"; then
     ldd "$path"
     echo "!! $path links a library that is not installed" >&2
     exit 1
@@ -137,7 +137,10 @@ nebulon-render --list-models | tee "$work/models.txt"
 [ "$(wc -l < "$work/models.txt")" -eq 11 ] && grep -q "Digital" "$work/models.txt" ||
   { echo "!! nebulon-render --list-models does not list the eleven models" >&2; exit 1; }
 
-nebulon-render --help 2>&1 | grep -q "^usage: nebulon-render " ||
+# Read the whole text first: grep -q stops at the first match, and the writer's
+# SIGPIPE would fail the pipeline under pipefail.
+help_text=$(nebulon-render --help 2>&1)
+grep -q "^usage: nebulon-render " <<< "$help_text" ||
   { echo "!! nebulon-render --help does not give its installed name" >&2; exit 1; }
 
 echo "== nebulon-render through /usr/lib/vst3/Nebulon.vst3 (its default)"
