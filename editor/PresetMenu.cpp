@@ -11,6 +11,14 @@ const juce::Colour textColour { 0xFFDBDBDB };
 const juce::Colour boxColour { 0xD0000000 };
 
 juce::String slotName (int slot) { return "Slot " + juce::String (slot + 1); }
+
+// Only the user's own presets are files that can be overwritten, renamed or deleted.
+juce::Result ownPresetOnly (const CurrentPreset& now, const char* change)
+{
+    if (now.kind() == CurrentPreset::Kind::user)
+        return juce::Result::ok();
+    return juce::Result::fail (juce::String ("Only a preset of your own can be ") + change + ".");
+}
 } // namespace
 
 PresetMenu::PresetMenu (NebulonAudioProcessor& p, juce::File userFolder) : processor (p), userPresets (std::move (userFolder))
@@ -103,34 +111,35 @@ Preset PresetMenu::settingsToStore() const
     return settings;
 }
 
+juce::Result PresetMenu::recalledIfDone (const juce::Result& done, CurrentPreset::Kind kind, const juce::String& name, const Preset& settings)
+{
+    if (done.wasOk())
+        recalled (kind, name, settings);
+    return done;
+}
+
 juce::Result PresetMenu::saveAs (const juce::String& name)
 {
     auto settings = PresetRecall::currentSettings (processor);
     settings.name = name;
-    const auto result = userPresets.saveAs (settings);
-    if (result.wasOk())
-        recalled (CurrentPreset::Kind::user, name, settings);
-    return result;
+    return recalledIfDone (userPresets.saveAs (settings), CurrentPreset::Kind::user, name, settings);
 }
 
 juce::Result PresetMenu::overwrite()
 {
     const auto now = current();
-    if (now.kind() != CurrentPreset::Kind::user)
-        return juce::Result::fail ("Only a preset of your own can be overwritten.");
+    if (const auto refused = ownPresetOnly (now, "overwritten"); refused.failed())
+        return refused;
     auto settings = PresetRecall::currentSettings (processor);
     settings.name = now.name();
-    const auto result = userPresets.overwrite (settings);
-    if (result.wasOk())
-        recalled (CurrentPreset::Kind::user, settings.name, settings);
-    return result;
+    return recalledIfDone (userPresets.overwrite (settings), CurrentPreset::Kind::user, settings.name, settings);
 }
 
 juce::Result PresetMenu::rename (const juce::String& to)
 {
     const auto now = current();
-    if (now.kind() != CurrentPreset::Kind::user)
-        return juce::Result::fail ("Only a preset of your own can be renamed.");
+    if (const auto refused = ownPresetOnly (now, "renamed"); refused.failed())
+        return refused;
     const auto result = userPresets.rename (now.name(), to);
     if (result.wasOk())
     {
@@ -144,12 +153,9 @@ juce::Result PresetMenu::rename (const juce::String& to)
 juce::Result PresetMenu::remove()
 {
     const auto now = current();
-    if (now.kind() != CurrentPreset::Kind::user)
-        return juce::Result::fail ("Only a preset of your own can be deleted.");
-    const auto result = userPresets.remove (now.name());
-    if (result.wasOk())
-        recalled (CurrentPreset::Kind::none, {}, PresetRecall::currentSettings (processor));
-    return result;
+    if (const auto refused = ownPresetOnly (now, "deleted"); refused.failed())
+        return refused;
+    return recalledIfDone (userPresets.remove (now.name()), CurrentPreset::Kind::none, {}, PresetRecall::currentSettings (processor));
 }
 
 juce::PopupMenu PresetMenu::buildMenu()

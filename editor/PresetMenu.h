@@ -84,6 +84,8 @@ private:
     void askForName (const juce::String& title, const juce::String& proposal, std::function<juce::Result (const juce::String&)> use);
     void showProblem (const juce::Result& result);
     CurrentPreset current() const;
+    // Makes the settings the current preset when the change to the files was done; passes its result on.
+    juce::Result recalledIfDone (const juce::Result& done, CurrentPreset::Kind kind, const juce::String& name, const Preset& settings);
 
     NebulonAudioProcessor& processor;
     UserPresets userPresets;

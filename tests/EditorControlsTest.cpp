@@ -37,8 +37,7 @@ const ModelControls modelControls[] {
 
 TEST (EditorControls, TheRackRowShowsTheKnobsTheModelReads)
 {
-    OpenEditor open;
-    open.setTheme (ViewTheme::Rack);
+    OpenEditor open (ViewTheme::Rack);
     auto& editor = *open.editor;
 
     for (const auto& c : modelControls)
@@ -69,15 +68,14 @@ TEST (EditorControls, TheRackRowShowsTheKnobsTheModelReads)
 
 TEST (EditorControls, ModeControlsAppearOnlyForTheirModels)
 {
-    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    for (const auto view : bothViews)
     {
-        OpenEditor open;
-        open.setTheme (view);
+        OpenEditor open (view);
         auto& editor = *open.editor;
         for (const auto model : { 1, 7, 10, 11 })
         {
             open.set ("program", (float) model);
-            const auto what = std::string (view == ViewTheme::Pedal ? "Pedal" : "Rack") + ", model " + std::to_string (model);
+            const auto what = std::string (viewName (view)) + ", model " + std::to_string (model);
             for (int i = 0; i < 4; ++i)
             {
                 EXPECT_EQ (editor.getControl (EditorControl::nimbusModeLed, i)->isVisible(), model == 7) << what;
@@ -92,10 +90,9 @@ TEST (EditorControls, ModeControlsAppearOnlyForTheirModels)
 
 TEST (EditorControls, TapeHeadsReadLeftToRightInTimeOrderAndNoHeadIsShown)
 {
-    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    for (const auto view : bothViews)
     {
-        OpenEditor open;
-        open.setTheme (view);
+        OpenEditor open (view);
         open.set ("program", 10.0f);
         auto& editor = *open.editor;
         auto& heads = *dynamic_cast<RackBinarySwitch*> (editor.getControl (EditorControl::headSwitch, 0));
@@ -167,10 +164,9 @@ TEST (EditorControls, PedalGroupsHoldTheirKnobsFirstOneShownAtRest)
 
 TEST (EditorControls, GrabbingTheDelayKnobLeavesTempoSync)
 {
-    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    for (const auto view : bothViews)
     {
-        OpenEditor open;
-        open.setTheme (view);
+        OpenEditor open (view);
         open.set ("tempoSync", 1.0f);
         auto& editor = *open.editor;
         auto& delayKnob = editor.getRackSlider (delay);
@@ -301,8 +297,7 @@ TEST (EditorControls, HoveringAGroupOfSeveralKnobsDimsTheRestOfTheWindow)
 
 TEST (EditorControls, ModelChangesFromAnotherThreadArePostedAndOutliveAClosedEditor)
 {
-    OpenEditor open;
-    open.setTheme (ViewTheme::Rack);
+    OpenEditor open (ViewTheme::Rack);
     auto& editor = *open.editor;
     auto& regenKnob = editor.getRackSlider (regen);
     ASSERT_FALSE (regenKnob.isVisible());

@@ -222,8 +222,7 @@ TEST (EditorLayout, TheOpenEditorPlacesEveryControlOnItsPixelRectangle)
 {
     for (const auto& view : viewCases)
     {
-        OpenEditor open;
-        open.setTheme (view.theme);
+        OpenEditor open (view.theme);
         auto& editor = *open.editor;
         ASSERT_EQ (editor.getWidth(), (int) view.width) << view.name;
         ASSERT_EQ (editor.getHeight(), (int) view.height) << view.name;
@@ -257,8 +256,7 @@ TEST (EditorLayout, TheRackKnobRowHoldsTheModelsControlsInOrder)
         { 8, { 122, 204, 287, 370, 453, 535, 618, 701 } },
     };
 
-    OpenEditor open;
-    open.setTheme (ViewTheme::Rack);
+    OpenEditor open (ViewTheme::Rack);
     for (const auto& c : cases)
     {
         open.set ("program", (float) c.model);
@@ -278,8 +276,7 @@ TEST (EditorLayout, DoublingTheOpenEditorDoublesEveryControl)
 {
     for (const auto& view : viewCases)
     {
-        OpenEditor open;
-        open.setTheme (view.theme);
+        OpenEditor open (view.theme);
         auto& editor = *open.editor;
 
         std::vector<juce::Rectangle<int>> single;

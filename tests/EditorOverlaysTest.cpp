@@ -12,8 +12,7 @@ TEST (SettingsWindow, UnfoldsOverTheEditorAndFoldsFromTheSymbolOrTheVeil)
     };
     for (const auto c : { FoldCase { ViewTheme::Pedal, SettingsWindow::light }, FoldCase { ViewTheme::Rack, SettingsWindow::grey } })
     {
-        OpenEditor open;
-        open.setTheme (c.view);
+        OpenEditor open (c.view);
         auto& editor = *open.editor;
         auto& settings = editor.getSettingsWindow();
         const auto folded = settings.getBounds();
@@ -132,8 +131,7 @@ TEST (SubdivisionMenu, PanelIsSevenTenthsAsHighAsWideAndCentredWithAFiveByThreeG
     };
     for (const auto c : { PanelCase { ViewTheme::Pedal, 0.6f }, PanelCase { ViewTheme::Rack, 0.3192194f } })
     {
-        OpenEditor open;
-        open.setTheme (c.view);
+        OpenEditor open (c.view);
         auto& menu = open.editor->getSubdivisionMenu();
         const auto panel = menu.getPanel();
         EXPECT_FLOAT_EQ (panel.getWidth(), c.scale * (float) menu.getWidth());

@@ -38,8 +38,7 @@ TEST (EditorPixels, BothViewsDrawTheirBackgroundAtTheWindowSize)
 
     for (const auto& c : cases)
     {
-        OpenEditor open;
-        open.setTheme (c.view);
+        OpenEditor open (c.view);
         auto& editor = *open.editor;
         const auto picture = render (editor);
         ASSERT_EQ (picture.getWidth(), editor.getWidth());

@@ -8,6 +8,11 @@
 
 #include <memory>
 
+// Both views, for tests that hold in each.
+inline constexpr ViewTheme bothViews[] { ViewTheme::Pedal, ViewTheme::Rack };
+
+inline const char* viewName (ViewTheme view) { return view == ViewTheme::Pedal ? "Pedal" : "Rack"; }
+
 // A processor with its editor open, as a host holds them.
 struct OpenEditor
 {
@@ -15,6 +20,7 @@ struct OpenEditor
     std::unique_ptr<NebulonAudioProcessorEditor> editor;
 
     OpenEditor() { open(); }
+    explicit OpenEditor (ViewTheme view) : OpenEditor() { setTheme (view); }
 
     void open()
     {

@@ -35,11 +35,10 @@ std::vector<juce::Component*> pointableControls (NebulonAudioProcessorEditor& ed
 
 TEST (EditorTooltips, EveryControlOfBothViewsNamesItsValueAndWhatItDoes)
 {
-    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    for (const auto view : bothViews)
         for (const int model : { 4, 7, 10 })
         {
-            OpenEditor open;
-            open.setTheme (view);
+            OpenEditor open (view);
             open.set ("program", (float) model);
             auto& editor = *open.editor;
             for (auto* control : pointableControls (editor, view == ViewTheme::Pedal, model))

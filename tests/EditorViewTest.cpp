@@ -70,8 +70,7 @@ TEST (EditorViews, ARestoreResizesTheOpenEditorAndKeepsItsView)
 
     for (const auto& c : cases)
     {
-        OpenEditor open;
-        open.setTheme (c.openView);
+        OpenEditor open (c.openView);
         const auto block = stateBlock (juce::String ("<Parameters>") + c.children + "</Parameters>");
         open.processor.setStateInformation (block.getData(), (int) block.getSize());
 
@@ -104,8 +103,7 @@ TEST (EditorViews, ResizesStayWithinEachViewsLimitsAndEverySizeComesBack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.asked.toString());
-        OpenEditor open;
-        open.setTheme (c.view);
+        OpenEditor open (c.view);
         auto& editor = *open.editor;
 
         // As the corner or the host asks: through the editor's constrainer.
@@ -150,7 +148,7 @@ TEST (EditorViews, TheResizeCornerScalesWithTheWindow)
     EXPECT_TRUE (corner.isVisible());
     EXPECT_EQ (corner.getBounds(), juce::Rectangle<int> (782, 650, 18, 18));
     open.editor->setVisible (true);
-    for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
+    for (const auto view : bothViews)
     {
         open.setTheme (view);
         EXPECT_EQ (open.editor->getComponentAt (corner.getBounds().getCentre()), &corner) << "the pointer finds it over every control";

@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "processor/ParameterTable.h"
+#include "tools/vst3/Vst3Module.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -50,21 +51,9 @@ TEST (HostedBundle, DescribesItselfAsTheNebulonDelay)
 
 TEST (HostedBundle, FactoryInformationNamesVendorAndSdkVersion)
 {
-    const auto library = juce::File (HostedPlugin::bundlePath()).getChildFile ("Contents/x86_64-linux/Nebulon.so");
-    juce::DynamicLibrary module;
-    ASSERT_TRUE (module.open (library.getFullPathName())) << library.getFullPathName();
-
-    using ModuleEntry = bool (*) (void*);
-    using ModuleExit = bool (*)();
-    using GetFactory = Steinberg::IPluginFactory* (*) ();
-    auto entry = reinterpret_cast<ModuleEntry> (module.getFunction ("ModuleEntry"));
-    auto exit = reinterpret_cast<ModuleExit> (module.getFunction ("ModuleExit"));
-    auto getFactory = reinterpret_cast<GetFactory> (module.getFunction ("GetPluginFactory"));
-    ASSERT_TRUE (entry != nullptr && exit != nullptr && getFactory != nullptr);
-    ASSERT_TRUE (entry (module.getNativeHandle()));
-
-    auto* factory = getFactory();
-    ASSERT_NE (factory, nullptr);
+    const Vst3Module module { juce::File (HostedPlugin::bundlePath()) };
+    auto* factory = module.factory();
+    ASSERT_NE (factory, nullptr) << HostedPlugin::bundlePath();
 
     Steinberg::PFactoryInfo factoryInfo;
     ASSERT_EQ (factory->getFactoryInfo (&factoryInfo), Steinberg::kResultOk);
@@ -92,8 +81,6 @@ TEST (HostedBundle, FactoryInformationNamesVendorAndSdkVersion)
     EXPECT_TRUE (foundProcessorClass);
 
     factory2->release();
-    factory->release();
-    exit();
 }
 
 TEST (HostedBundle, ExposesTheSeventeenParametersInOrderWithTheirDefaults)

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 // The built Nebulon.vst3 bundle, loaded through JUCE's VST3 hosting as a host
 // would load it. NEBULON_TEST_VST3_BUNDLE names another bundle to test in its
@@ -34,6 +35,20 @@ struct HostedPlugin
             return nullptr;
         juce::String error;
         return formats.createPluginInstance (*description, sampleRate, blockSize, error);
+    }
+
+    // Runs `length` samples of `input` (both channels, silence past its end)
+    // from `start` through the instance and appends its output to `rendered`.
+    static void run (juce::AudioPluginInstance& instance, const std::vector<float>& input, int start, int length, std::vector<float> rendered[2])
+    {
+        juce::AudioBuffer<float> buffer (2, length);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (c, i, start + i < (int) input.size() ? input[(size_t) (start + i)] : 0.0f);
+        juce::MidiBuffer midi;
+        instance.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            rendered[c].insert (rendered[c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + length);
     }
 
     // The hosted parameter with this name (hosts only see names and 0..1 values).

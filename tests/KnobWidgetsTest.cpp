@@ -16,6 +16,21 @@ class Knobs : public WidgetTest
 constexpr float startAngle = juce::MathConstants<float>::pi * 7.0f / 6.0f;
 constexpr float endAngle = juce::MathConstants<float>::pi * 17.0f / 6.0f;
 
+// Types `text` into the knob's open value entry and presses `key`, which
+// the entry takes and closes on.
+::testing::AssertionResult typeIntoOpenEntry (RackRotarySlider& knob, const char* text, int key)
+{
+    auto* field = knob.valueLabel.getCurrentTextEditor();
+    if (field == nullptr)
+        return ::testing::AssertionFailure() << "no value entry open";
+    field->setText (text, false);
+    if (! field->keyPressed (juce::KeyPress (key)))
+        return ::testing::AssertionFailure() << "the entry did not take the key";
+    if (! runMessageLoopUntil ([&] { return ! knob.valueLabel.isBeingEdited(); }))
+        return ::testing::AssertionFailure() << "the entry stayed open";
+    return ::testing::AssertionSuccess();
+}
+
 TEST_F (Knobs, RackKnobLaysOutKnobTitleAndValue)
 {
     RackRotarySlider knob (editor, state(), "feedback", "FEEDBACK", "%", 0);
@@ -155,11 +170,7 @@ TEST_F (Knobs, ReturnConfirmsAndEscapeCancelsTypedEntry)
     {
         SCOPED_TRACE (c.typed);
         knob.valueLabel.showEditor();
-        auto* field = knob.valueLabel.getCurrentTextEditor();
-        ASSERT_NE (field, nullptr);
-        field->setText (c.typed, false);
-        EXPECT_TRUE (field->keyPressed (juce::KeyPress (c.key)));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! knob.valueLabel.isBeingEdited(); }));
+        ASSERT_TRUE (typeIntoOpenEntry (knob, c.typed, c.key));
         EXPECT_EQ (value ("mix"), c.expected);
         EXPECT_EQ (knob.valueLabel.getText(), c.expectedText);
     }
@@ -366,11 +377,7 @@ TEST_F (Knobs, OneTabStopPerKnobWhoseReturnKeyOpensTheValueEntry)
     {
         SCOPED_TRACE (c.typed);
         EXPECT_TRUE (knob.knob.knob.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-        auto* field = knob.valueLabel.getCurrentTextEditor();
-        ASSERT_NE (field, nullptr);
-        field->setText (c.typed, false);
-        EXPECT_TRUE (field->keyPressed (juce::KeyPress (c.key)));
-        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! knob.valueLabel.isBeingEdited(); }));
+        ASSERT_TRUE (typeIntoOpenEntry (knob, c.typed, c.key));
         EXPECT_EQ (value ("delayTime"), c.expected);
     }
 

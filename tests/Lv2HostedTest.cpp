@@ -54,8 +54,6 @@ TEST (Lv2Hosted, ControlsMovedMidStreamSoundAsTheSameMovesThroughTheVst3Build)
     const int numBlocks = 120, changeAt = 40;
     const auto input = testSignal (numBlocks * blockSize);
     std::vector<float> fromLv2[2], fromVst3[2];
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
     for (int block = 0; block < numBlocks; ++block)
     {
         if (block == changeAt)
@@ -67,11 +65,7 @@ TEST (Lv2Hosted, ControlsMovedMidStreamSoundAsTheSameMovesThroughTheVst3Build)
             }
 
         lv2.run (input, block * blockSize, fromLv2);
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, input.data() + block * blockSize, blockSize);
-        vst3->processBlock (buffer, midi);
-        for (int c = 0; c < 2; ++c)
-            fromVst3[c].insert (fromVst3[c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+        HostedPlugin::run (*vst3, input, block * blockSize, blockSize, fromVst3);
     }
     vst3->releaseResources();
 

@@ -102,22 +102,16 @@ struct Position
 // Writes a time:Position object as hosts forge it.
 inline void forgePosition (LV2_Atom_Forge& forge, UridMap& urids, const Position& position)
 {
+    const auto key = [&] (const char* uri) { lv2_atom_forge_key (&forge, urids (uri)); };
     LV2_Atom_Forge_Frame object;
     lv2_atom_forge_object (&forge, &object, 0, urids (LV2_TIME__Position));
-    lv2_atom_forge_key (&forge, urids (LV2_TIME__frame));
-    lv2_atom_forge_long (&forge, position.frame);
-    lv2_atom_forge_key (&forge, urids (LV2_TIME__speed));
-    lv2_atom_forge_float (&forge, position.speed);
-    lv2_atom_forge_key (&forge, urids (LV2_TIME__bar));
-    lv2_atom_forge_long (&forge, position.bar);
-    lv2_atom_forge_key (&forge, urids (LV2_TIME__barBeat));
-    lv2_atom_forge_float (&forge, position.barBeat);
-    lv2_atom_forge_key (&forge, urids (LV2_TIME__beatUnit));
-    lv2_atom_forge_int (&forge, position.beatUnit);
-    lv2_atom_forge_key (&forge, urids (LV2_TIME__beatsPerBar));
-    lv2_atom_forge_float (&forge, position.beatsPerBar);
-    lv2_atom_forge_key (&forge, urids (LV2_TIME__beatsPerMinute));
-    lv2_atom_forge_float (&forge, position.bpm);
+    key (LV2_TIME__frame), lv2_atom_forge_long (&forge, position.frame);
+    key (LV2_TIME__speed), lv2_atom_forge_float (&forge, position.speed);
+    key (LV2_TIME__bar), lv2_atom_forge_long (&forge, position.bar);
+    key (LV2_TIME__barBeat), lv2_atom_forge_float (&forge, position.barBeat);
+    key (LV2_TIME__beatUnit), lv2_atom_forge_int (&forge, position.beatUnit);
+    key (LV2_TIME__beatsPerBar), lv2_atom_forge_float (&forge, position.beatsPerBar);
+    key (LV2_TIME__beatsPerMinute), lv2_atom_forge_float (&forge, position.bpm);
     lv2_atom_forge_pop (&forge, &object);
 }
 

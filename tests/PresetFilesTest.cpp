@@ -213,16 +213,10 @@ TEST (PresetFiles, Lv2PresetsThroughLilvSoundAsTheVst3PresetFiles)
         vst3->prepareToPlay (rate, blockSize);
 
         std::vector<float> fromLv2[2], fromVst3[2];
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
         for (int block = 0; block < numBlocks; ++block)
         {
             lv2.run (pluck, block * blockSize, fromLv2);
-            for (int c = 0; c < 2; ++c)
-                buffer.copyFrom (c, 0, pluck.data() + block * blockSize, blockSize);
-            vst3->processBlock (buffer, midi);
-            for (int c = 0; c < 2; ++c)
-                fromVst3[c].insert (fromVst3[c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+            HostedPlugin::run (*vst3, pluck, block * blockSize, blockSize, fromVst3);
         }
         for (int c = 0; c < 2; ++c)
         {

@@ -5,15 +5,37 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+// The scripts drive the application with xdotool.
+bool haveXdotool()
+{
+    juce::ChildProcess probe;
+    return probe.start ({ "sh", "-c", "command -v xdotool" }) && (probe.readAllProcessOutput(), probe.getExitCode() == 0);
+}
+
+// Runs one of the suite's standalone scripts on the built program; its report.
+juce::String runScript (const char* script, juce::StringArray arguments = {})
+{
+    arguments.insert (0, "bash");
+    arguments.insert (1, juce::String (NEBULON_SOURCE_DIR "/tests/") + script);
+    arguments.add (NEBULON_STANDALONE_APP);
+    juce::ChildProcess run;
+    if (! run.start (arguments))
+        return "not started";
+    const auto report = run.readAllProcessOutput();
+    if (! run.waitForProcessToFinish (60000))
+        return report + "\n(still running after a minute)";
+    return report;
+}
+} // namespace
+
 TEST (Standalone, StartsShowsItsWindowAndQuitsCleanlyWithoutOutput)
 {
-    if (juce::ChildProcess probe; ! probe.start ({ "sh", "-c", "command -v xdotool" }) || (probe.readAllProcessOutput(), probe.getExitCode() != 0))
+    if (! haveXdotool())
         GTEST_SKIP() << "xdotool is not installed (scripts/setup-packages.sh installs it)";
 
-    juce::ChildProcess run;
-    ASSERT_TRUE (run.start ({ "bash", NEBULON_SOURCE_DIR "/tests/standalone-smoke.sh", NEBULON_STANDALONE_APP }));
-    const auto report = run.readAllProcessOutput();
-    ASSERT_TRUE (run.waitForProcessToFinish (60000));
+    const auto report = runScript ("standalone-smoke.sh");
 
     EXPECT_TRUE (report.contains ("window: yes")) << report;
     EXPECT_TRUE (report.contains ("exit: 0")) << report;
@@ -26,13 +48,10 @@ TEST (Standalone, StartsShowsItsWindowAndQuitsCleanlyWithoutOutput)
 // nothing recalled), and the application saves both with its state.
 TEST (Standalone, ThePresetSwitchStoresOnAHeldPressAndMovesOnAClick)
 {
-    if (juce::ChildProcess probe; ! probe.start ({ "sh", "-c", "command -v xdotool" }) || (probe.readAllProcessOutput(), probe.getExitCode() != 0))
+    if (! haveXdotool())
         GTEST_SKIP() << "xdotool is not installed (scripts/setup-packages.sh installs it)";
 
-    juce::ChildProcess run;
-    ASSERT_TRUE (run.start ({ "bash", NEBULON_SOURCE_DIR "/tests/standalone-preset-switch.sh", NEBULON_STANDALONE_APP }));
-    const auto report = run.readAllProcessOutput();
-    ASSERT_TRUE (run.waitForProcessToFinish (60000));
+    const auto report = runScript ("standalone-preset-switch.sh");
     ASSERT_TRUE (report.contains ("window: yes")) << report;
     EXPECT_TRUE (report.contains ("exit: 0")) << report;
 
@@ -95,20 +114,12 @@ juce::Point<int> savedPedalSize (const juce::XmlElement& state)
 }
 
 // Runs one plan of the input script; its report.
-juce::String drive (const juce::File& home, const char* plan)
-{
-    juce::ChildProcess run;
-    if (! run.start ({ "bash", NEBULON_SOURCE_DIR "/tests/standalone-input.sh", home.getFullPathName(), plan, NEBULON_STANDALONE_APP }))
-        return "not started";
-    const auto report = run.readAllProcessOutput();
-    run.waitForProcessToFinish (60000);
-    return report;
-}
+juce::String drive (const juce::File& home, const char* plan) { return runScript ("standalone-input.sh", { home.getFullPathName(), plan }); }
 } // namespace
 
 TEST (Standalone, RealPointerAndKeysDragTypeAndResizeAsAMusicianDoes)
 {
-    if (juce::ChildProcess probe; ! probe.start ({ "sh", "-c", "command -v xdotool" }) || (probe.readAllProcessOutput(), probe.getExitCode() != 0))
+    if (! haveXdotool())
         GTEST_SKIP() << "xdotool is not installed (scripts/setup-packages.sh installs it)";
 
     juce::TemporaryFile scratch;

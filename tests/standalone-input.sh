@@ -15,12 +15,10 @@
 # and "exit: CODE", then anything the program printed.
 set -u
 home="$1" plan="$2" app="$3"
-: "${DISPLAY:?no X server named: the test suite runs this on its own virtual one}"
+source "$(dirname "$0")/standalone-launch.sh"
 
-HOME="$home" "$app" > "$home/out" 2> "$home/err" &
-pid=$!
-win=$(timeout 15 xdotool search --sync --onlyvisible --pid $pid --name '^Nebulon$' 2> /dev/null | head -1)
-if [ -z "$win" ]; then
+launch_standalone "$home" "$app"
+if [ "$window" = no ]; then
   kill -INT $pid 2> /dev/null; wait $pid
   echo "window: no"; echo "exit: $?"; cat "$home/out" "$home/err"; exit 0
 fi

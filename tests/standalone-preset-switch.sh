@@ -7,28 +7,17 @@
 #   stores it (its own base-64 form), then anything the application printed.
 set -u
 app="$1"
-: "${DISPLAY:?no X server named: the test suite runs this on its own virtual one}"
+source "$(dirname "$0")/standalone-launch.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home"
-printf 'pcm.!default { type null }\n' > "$scratch/home/.asoundrc"
-
-HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/data" "$app" > "$scratch/out" 2> "$scratch/err" &
-pid=$!
-window=no
-id=
-for _ in $(seq 1 150); do
-  id=$(xdotool search --onlyvisible --name "^Nebulon$" 2> /dev/null | head -n 1)
-  if [ -n "$id" ]; then window=yes; break; fi
-  kill -0 $pid 2> /dev/null || break
-  sleep 0.1
-done
+null_audio_home "$scratch"
+launch_standalone "$scratch" "$app" XDG_DATA_HOME="$scratch/data"
 
 if [ "$window" = yes ]; then
   # With no window manager, a window at the origin has the editor (the
   # Pedal view, 800 x 668) at (4, 60), below the application's title row
   # and its notice; the switch's centre is at (400, 539) in the editor.
-  xdotool windowmove "$id" 0 0
+  xdotool windowmove "$win" 0 0
   sleep 1
   xdotool mousemove 404 599
   sleep 0.2
@@ -40,7 +29,7 @@ if [ "$window" = yes ]; then
   sleep 0.5
   # The close button at the title row's right end saves the state (SIGINT
   # and SIGTERM quit without saving).
-  eval "$(xdotool getwindowgeometry --shell "$id")"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
   xdotool mousemove $((WIDTH - 14)) 12 click 1
   for _ in $(seq 1 50); do
     kill -0 $pid 2> /dev/null || break
@@ -53,6 +42,6 @@ wait $pid
 code=$?
 echo "window: $window"
 echo "exit: $code"
-state=$(sed -n 's/.*name="filterState" val="\([^"]*\)".*/\1/p' "$scratch/home/.config/Nebulon.settings" 2> /dev/null)
+state=$(sed -n 's/.*name="filterState" val="\([^"]*\)".*/\1/p' "$scratch/.config/Nebulon.settings" 2> /dev/null)
 echo "state: $state"
 cat "$scratch/out" "$scratch/err"

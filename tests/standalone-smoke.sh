@@ -5,20 +5,11 @@
 #   window: yes|no, exit: CODE, then anything the application printed.
 set -u
 app="$1"
-: "${DISPLAY:?no X server named: the test suite runs this on its own virtual one}"
+source "$(dirname "$0")/standalone-launch.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home"
-printf 'pcm.!default { type null }\n' > "$scratch/home/.asoundrc"
-
-HOME="$scratch/home" "$app" > "$scratch/out" 2> "$scratch/err" &
-pid=$!
-window=no
-for _ in $(seq 1 150); do
-  if xdotool search --onlyvisible --name "^Nebulon$" > /dev/null 2>&1; then window=yes; break; fi
-  kill -0 $pid 2> /dev/null || break
-  sleep 0.1
-done
+null_audio_home "$scratch"
+launch_standalone "$scratch" "$app"
 sleep 0.3
 kill -INT $pid 2> /dev/null
 wait $pid

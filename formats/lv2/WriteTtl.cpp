@@ -4,6 +4,7 @@
 //   nebulon_lv2_ttl BUNDLE_FOLDER BINARY_NAME
 
 #include "formats/lv2/Lv2Ports.h"
+#include "formats/lv2/TurtleLiterals.h"
 #include "processor/Effects.h"
 #include "processor/Subdivisions.h"
 #include "processor/TapeHeads.h"
@@ -16,15 +17,6 @@
 
 namespace
 {
-std::string number (float value)
-{
-    std::ostringstream text;
-    text.precision (9);
-    text << value;
-    const auto s = text.str();
-    return s.find_first_of (".e") == std::string::npos ? s + ".0" : s;
-}
-
 // A named value of an integer control, shown by hosts in place of the number.
 struct ScalePoint
 {
@@ -60,26 +52,34 @@ std::vector<ScalePoint> scalePointsOf (std::string_view id)
     return points;
 }
 
-void writeAudioPort (std::ostream& out, int index, bool input, const char* symbol, const char* name)
+// Opens a port's description with what every port states.
+void openPort (std::ostream& out, const char* classes, int index, std::string_view symbol, std::string_view name)
 {
     out << "    [\n"
-        << "        a lv2:AudioPort , " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " ;\n"
+        << "        a " << classes << " ;\n"
         << "        lv2:index " << index << " ;\n"
         << "        lv2:symbol \"" << symbol << "\" ;\n"
-        << "        lv2:name \"" << name << "\" ;\n"
-        << "    ] ,\n";
+        << "        lv2:name \"" << name << "\" ;\n";
+}
+
+// A control port's range, in the parameter's own units.
+void writeRange (std::ostream& out, const ParameterDefinition& definition)
+{
+    out << "        lv2:default " << turtle::decimal (storedDefault (definition)) << " ;\n"
+        << "        lv2:minimum " << turtle::decimal (definition.start) << " ;\n"
+        << "        lv2:maximum " << turtle::decimal (definition.end) << " ;\n";
+}
+
+void writeAudioPort (std::ostream& out, int index, bool input, const char* symbol, const char* name)
+{
+    openPort (out, input ? "lv2:AudioPort , lv2:InputPort" : "lv2:AudioPort , lv2:OutputPort", index, symbol, name);
+    out << "    ] ,\n";
 }
 
 void writeControlPort (std::ostream& out, int index, const ParameterDefinition& definition)
 {
-    out << "    [\n"
-        << "        a lv2:ControlPort , lv2:InputPort ;\n"
-        << "        lv2:index " << index << " ;\n"
-        << "        lv2:symbol \"" << definition.id << "\" ;\n"
-        << "        lv2:name \"" << definition.name << "\" ;\n"
-        << "        lv2:default " << number (storedDefault (definition)) << " ;\n"
-        << "        lv2:minimum " << number (definition.start) << " ;\n"
-        << "        lv2:maximum " << number (definition.end) << " ;\n";
+    openPort (out, "lv2:ControlPort , lv2:InputPort", index, definition.id, definition.name);
+    writeRange (out, definition);
 
     if (const char* unit = lv2ports::unitOf (definition.id))
         out << "        units:unit units:" << unit << " ;\n";
@@ -90,7 +90,7 @@ void writeControlPort (std::ostream& out, int index, const ParameterDefinition& 
     else if (definition.kind == ParameterKind::integer)
         out << "        lv2:portProperty lv2:integer" << (points.empty() ? "" : " , lv2:enumeration") << " ;\n";
     for (const auto& point : points)
-        out << "        lv2:scalePoint [ rdfs:label \"" << point.label << "\" ; rdf:value " << number (point.value) << " ] ;\n";
+        out << "        lv2:scalePoint [ rdfs:label \"" << point.label << "\" ; rdf:value " << turtle::decimal (point.value) << " ] ;\n";
     out << "    ] ,\n";
 }
 
@@ -98,29 +98,19 @@ void writeControlPort (std::ostream& out, int index, const ParameterDefinition& 
 // it unconnected.
 void writeEventsPort (std::ostream& out)
 {
-    out << "    [\n"
-        << "        a lv2:InputPort , atom:AtomPort ;\n"
-        << "        atom:bufferType atom:Sequence ;\n"
+    openPort (out, "lv2:InputPort , atom:AtomPort", lv2ports::eventsInput, lv2ports::eventsInputSymbol, "Events In");
+    out << "        atom:bufferType atom:Sequence ;\n"
         << "        atom:supports time:Position ;\n"
         << "        lv2:designation lv2:control ;\n"
         << "        lv2:portProperty lv2:connectionOptional ;\n"
-        << "        lv2:index " << lv2ports::eventsInput << " ;\n"
-        << "        lv2:symbol \"" << lv2ports::eventsInputSymbol << "\" ;\n"
-        << "        lv2:name \"Events In\" ;\n"
         << "    ] ,\n";
 }
 
 void writeDelayTimeInUsePort (std::ostream& out, const ParameterDefinition& delayTime)
 {
-    out << "    [\n"
-        << "        a lv2:ControlPort , lv2:OutputPort ;\n"
-        << "        lv2:index " << lv2ports::delayTimeInUse << " ;\n"
-        << "        lv2:symbol \"" << lv2ports::delayTimeInUseSymbol << "\" ;\n"
-        << "        lv2:name \"Delay Time (in use)\" ;\n"
-        << "        lv2:default " << number (storedDefault (delayTime)) << " ;\n"
-        << "        lv2:minimum " << number (delayTime.start) << " ;\n"
-        << "        lv2:maximum " << number (delayTime.end) << " ;\n"
-        << "        units:unit units:ms ;\n"
+    openPort (out, "lv2:ControlPort , lv2:OutputPort", lv2ports::delayTimeInUse, lv2ports::delayTimeInUseSymbol, "Delay Time (in use)");
+    writeRange (out, delayTime);
+    out << "        units:unit units:ms ;\n"
         << "    ] .\n";
 }
 

@@ -1,6 +1,7 @@
 #include "PresetFiles.h"
 
 #include "formats/lv2/Lv2Ports.h"
+#include "formats/lv2/TurtleLiterals.h"
 
 #include <sstream>
 
@@ -8,21 +9,6 @@ namespace
 {
 void writeLittleEndian32 (juce::MemoryOutputStream& out, juce::uint32 value) { out.writeInt ((int) value); }
 void writeLittleEndian64 (juce::MemoryOutputStream& out, juce::uint64 value) { out.writeInt64 ((juce::int64) value); }
-
-// A float exactly as the plug-in holds it, with a point so Turtle reads a decimal.
-std::string decimal (float value)
-{
-    std::ostringstream text;
-    text.precision (9);
-    text << value;
-    const auto s = text.str();
-    return s.find_first_of (".e") == std::string::npos ? s + ".0" : s;
-}
-
-std::string turtleString (const juce::String& text)
-{
-    return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"").toStdString() + "\"";
-}
 } // namespace
 
 namespace PresetFiles
@@ -75,12 +61,12 @@ std::string lv2PresetsTurtle (const PresetLibrary& library)
         out << "\n<" << lv2PresetUri (preset) << ">\n"
             << "    a pset:Preset ;\n"
             << "    lv2:appliesTo <" << lv2ports::pluginUri << "> ;\n"
-            << "    rdfs:label " << turtleString (preset.fullName()) << " ;\n"
-            << "    rdfs:comment " << turtleString (preset.purpose) << " ;\n"
+            << "    rdfs:label " << turtle::quoted (preset.fullName()) << " ;\n"
+            << "    rdfs:comment " << turtle::quoted (preset.purpose) << " ;\n"
             << "    lv2:port";
         for (size_t i = 0; i < parameterDefinitions.size(); ++i)
             out << (i == 0 ? " " : " ,\n        ") << "[ lv2:symbol \"" << parameterDefinitions[i].id << "\" ; pset:value "
-                << decimal (preset.values[i]) << " ]";
+                << turtle::decimal (preset.values[i]) << " ]";
         out << " .\n";
     }
     return out.str();

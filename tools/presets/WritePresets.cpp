@@ -8,10 +8,9 @@
 //       vendor and the class ID read from the built bundle
 
 #include "PresetFiles.h"
+#include "tools/vst3/Vst3Module.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-#include <pluginterfaces/base/ipluginbase.h>
 
 #include <iostream>
 
@@ -49,41 +48,27 @@ struct BundleIdentity
 // The vendor and the audio processor's class ID, as the bundle's factory reports them.
 bool readIdentity (const juce::File& bundle, BundleIdentity& identity)
 {
-    const auto binary = bundle.getChildFile ("Contents/x86_64-linux").getChildFile (bundle.getFileNameWithoutExtension() + ".so");
-    juce::DynamicLibrary module;
-    if (! module.open (binary.getFullPathName()))
+    const Vst3Module module (bundle);
+    auto* factory = module.factory();
+    if (factory == nullptr)
         return false;
 
-    using ModuleEntry = bool (*) (void*);
-    using ModuleExit = bool (*)();
-    using GetFactory = Steinberg::IPluginFactory* (*) ();
-    auto entry = reinterpret_cast<ModuleEntry> (module.getFunction ("ModuleEntry"));
-    auto exit = reinterpret_cast<ModuleExit> (module.getFunction ("ModuleExit"));
-    auto getFactory = reinterpret_cast<GetFactory> (module.getFunction ("GetPluginFactory"));
-    if (entry == nullptr || exit == nullptr || getFactory == nullptr || ! entry (module.getNativeHandle()))
-        return false;
+    Steinberg::PFactoryInfo factoryInfo;
+    if (factory->getFactoryInfo (&factoryInfo) == Steinberg::kResultOk)
+        identity.vendor = factoryInfo.vendor;
 
     bool found = false;
-    if (auto* factory = getFactory())
+    for (Steinberg::int32 i = 0; i < factory->countClasses() && ! found; ++i)
     {
-        Steinberg::PFactoryInfo factoryInfo;
-        if (factory->getFactoryInfo (&factoryInfo) == Steinberg::kResultOk)
-            identity.vendor = factoryInfo.vendor;
-
-        for (Steinberg::int32 i = 0; i < factory->countClasses() && ! found; ++i)
+        Steinberg::PClassInfo info;
+        if (factory->getClassInfo (i, &info) == Steinberg::kResultOk && juce::String (info.category) == "Audio Module Class")
         {
-            Steinberg::PClassInfo info;
-            if (factory->getClassInfo (i, &info) == Steinberg::kResultOk && juce::String (info.category) == "Audio Module Class")
-            {
-                char text[33] {};
-                Steinberg::FUID::fromTUID (info.cid).toString (text);
-                identity.classId = text;
-                found = true;
-            }
+            char text[33] {};
+            Steinberg::FUID::fromTUID (info.cid).toString (text);
+            identity.classId = text;
+            found = true;
         }
-        factory->release();
     }
-    exit();
     return found && identity.vendor.isNotEmpty() && identity.classId.length() == 32;
 }
 
