@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 using namespace lv2test;
@@ -111,4 +113,39 @@ TEST (Lv2PlayHead, ALocateReplacesThePositionAndOtherObjectsAreIgnored)
     position = head.getPosition();
     EXPECT_EQ (position->getTimeInSamples().orFallback (-1), 96000);
     EXPECT_EQ (position->getBpm().orFallback (-1.0), 90.0);
+}
+
+// A host that sends numbers beyond any transport (the largest counts, a
+// metre of 2^127 beats) gets a position whose counts and metre are still
+// numbers in range, before and after it moves on.
+TEST (Lv2PlayHead, NumbersBeyondAnyTransportOverflowNoCount)
+{
+    constexpr auto mostSamples = std::numeric_limits<int64_t>::max();
+    const Position cases[] {
+        { mostSamples, 1.0f, mostSamples, 0.0f, 4, 4.0f, 120.0f },
+        { -mostSamples, 1.0f, -mostSamples, 0.0f, 4, 4.0f, 120.0f },
+        { 0, 1.0f, 0, 0.0f, std::numeric_limits<int>::max(), 3.0e38f, 3.0e38f },
+        { 1000, 3.0e38f, 0, 0.0f, 4, 4.0f, 120.0f },
+    };
+    for (const auto& sent : cases)
+    {
+        SCOPED_TRACE (std::to_string (sent.frame) + ", speed " + std::to_string (sent.speed) + ", bar " + std::to_string (sent.bar));
+        Events events;
+        lv2plugin::PlayHead head (&events.urids.mapFeature, rate);
+        read (head, events.position (sent));
+        for (int block = 0; block < 3; ++block)
+        {
+            const auto position = head.getPosition();
+            ASSERT_TRUE (position.hasValue());
+            EXPECT_GE (position->getTimeInSamples().orFallback (-1), 0);
+            EXPECT_TRUE (std::isfinite (position->getTimeInSeconds().orFallback (-1.0)));
+            EXPECT_GT (position->getBarCount().orFallback (0), std::numeric_limits<juce::int64>::min());
+            if (const auto metre = position->getTimeSignature())
+            {
+                EXPECT_GE (metre->numerator, 1);
+                EXPECT_GE (metre->denominator, 1);
+            }
+            head.advance (512);
+        }
+    }
 }

@@ -7,6 +7,16 @@
 
 namespace lv2plugin
 {
+namespace
+{
+// Bounds on what a host may send, so that no count or metre overflows the
+// integers it is reported in: numbers beyond them are ignored, or held at
+// the largest count.
+constexpr double largestMetreNumber = 1024.0;
+constexpr double largestSpeed = 1024.0;
+constexpr double largestCount = 9.0e18; // below 2^63
+} // namespace
+
 PlayHead::PlayHead (LV2_URID_Map* map, double sampleRate) : rate (sampleRate)
 {
     if (map == nullptr)
@@ -79,7 +89,7 @@ void PlayHead::read (const LV2_Atom* atom, uint32_t size) noexcept
 
         if (property->key == urids.frame)
             newFrame = number, gotFrame = true;
-        else if (property->key == urids.speed)
+        else if (property->key == urids.speed && std::abs (number) <= largestSpeed)
             newSpeed = number;
         else if (property->key == urids.beatsPerMinute && number >= 0.0)
             newBpm = number, gotBpm = true;
@@ -89,9 +99,9 @@ void PlayHead::read (const LV2_Atom* atom, uint32_t size) noexcept
             newBarBeat = number;
         else if (property->key == urids.beat)
             newBeat = number, gotBeat = true;
-        else if (property->key == urids.beatsPerBar && number > 0.0)
+        else if (property->key == urids.beatsPerBar && number > 0.0 && number <= largestMetreNumber)
             newBeatsPerBar = number;
-        else if (property->key == urids.beatUnit && number >= 1.0)
+        else if (property->key == urids.beatUnit && number >= 1.0 && number <= largestMetreNumber)
             newBeatUnit = number;
     }
 
@@ -149,7 +159,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> PlayHead::getPosition() const
     // origin), whether it plays, and tempo, metre and quarter-note positions
     // where it has them.
     PositionInfo info;
-    const auto samples = (juce::int64) std::floor (juce::jmax (0.0, frame));
+    const auto samples = (juce::int64) std::floor (juce::jlimit (0.0, largestCount, frame));
     info.setTimeInSamples (samples);
     info.setTimeInSeconds ((double) samples / rate);
     info.setIsPlaying (speed != 0.0);
@@ -157,7 +167,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> PlayHead::getPosition() const
     info.setIsLooping (false);
     if (hasBpm)
         info.setBpm (bpm);
-    if (beatsPerBar > 0.0 && beatUnit > 0)
+    if (beatsPerBar >= 1.0 && beatUnit > 0)
         info.setTimeSignature (TimeSignature { (int) beatsPerBar, beatUnit });
     if (hasBeats)
     {
@@ -165,7 +175,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> PlayHead::getPosition() const
         info.setPpqPositionOfLastBarStart (barStart * quartersPerBeat());
     }
     if (hasBar)
-        info.setBarCount ((juce::int64) bar);
+        info.setBarCount ((juce::int64) juce::jlimit (-largestCount, largestCount, bar));
     return info;
 }
 } // namespace lv2plugin
