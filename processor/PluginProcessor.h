@@ -118,7 +118,6 @@ private:
     float rawValue (const char* id) const noexcept;
     void resizeOpenEditorFromState();
     void matchHostValuesToRestoredValues();
-    void applyPreset (const Preset& preset);
 
     // Restores off the message thread: see StateIO.cpp.
     struct PendingRestore;

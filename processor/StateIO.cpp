@@ -255,7 +255,7 @@ void NebulonAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // rest of the state (the editor's view and sizes) as it is.
     if (const auto preset = presetIn (data, sizeInBytes))
     {
-        applyPreset (*preset);
+        loadPreset (*preset);
         clearEditHistory();
         return;
     }
@@ -382,7 +382,7 @@ void NebulonAudioProcessor::setStateInfo (const void* data, int sizeInBytes)
 
     if (const auto preset = presetIn (data, sizeInBytes))
     {
-        applyPreset (*preset);
+        loadPreset (*preset);
         return;
     }
 
@@ -470,16 +470,10 @@ void NebulonAudioProcessor::resizeOpenEditorFromState()
 
 // Parameters may be set from any thread; a model change made off the message
 // thread is built on the model builder's, so nothing here waits for the
-// message thread.
+// message thread. The model is set last: a change of model builds the new
+// models with every other value already in place, so they start at the
+// preset's settings instead of gliding to them.
 void NebulonAudioProcessor::loadPreset (const Preset& preset)
-{
-    applyPreset (preset);
-}
-
-// The model is set last: a change of model builds the new models with every
-// other value already in place, so they start at the preset's settings
-// instead of gliding to them.
-void NebulonAudioProcessor::applyPreset (const Preset& preset)
 {
     auto set = [this] (size_t index, float value) {
         auto* parameter = parameters.getParameter (parameterDefinitions[index].id);
