@@ -5,6 +5,7 @@
 #include "processor/ModelSlot.h"
 #include "processor/ParameterTable.h"
 #include "processor/ModelBuilder.h"
+#include "processor/StateSnapshot.h"
 #include "processor/TransportWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -150,6 +151,8 @@ public:
 
 private:
     EditHistory editHistory { *this };
+    // What saves off the message thread read in place of the tree.
+    StateSnapshot stateSnapshot { parameters.state };
     std::array<ModelSlot, 2> slots;
 
     // Audio thread only: a restart is handed to a slot's model with its next block.

@@ -205,13 +205,18 @@ juce::ValueTree NebulonAudioProcessor::decodeState (const void* data, int sizeIn
 }
 
 // The state as it is, with a restore still on its way to the message thread
-// already in it.
+// already in it. Off the message thread the tree is not read while the
+// message thread may write it: the values come from the parameters, the rest
+// from the copy taken after the last change.
 juce::ValueTree NebulonAudioProcessor::currentState()
 {
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    const bool mayReadTree = messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
+
     juce::ValueTree state;
     {
         const std::lock_guard<std::mutex> guard (pendingLock);
-        state = parameters.copyState();
+        state = mayReadTree ? parameters.copyState() : stateSnapshot.copy();
         if (pending != nullptr && pending->state.isValid())
             replaceNonParameterChildren (state, pending->state);
     }
@@ -221,7 +226,7 @@ juce::ValueTree NebulonAudioProcessor::currentState()
     // saved parameter carries its value all the same.
     for (auto child : state)
     {
-        if (child.hasProperty (valueProperty))
+        if ((mayReadTree && child.hasProperty (valueProperty)) || ! isParameterChild (child))
             continue;
         if (auto* value = parameters.getRawParameterValue (child[idProperty].toString()))
             child.setProperty (valueProperty, value->load(), nullptr);

@@ -2,7 +2,9 @@
 #include "ProcessorTestUtils.h"
 #include "RecordingModel.h"
 
+#include "processor/CurrentPreset.h"
 #include "processor/EditorSizing.h"
+#include "processor/PresetSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -613,6 +615,51 @@ TEST (State, RestoreFromAnotherThreadResizesTheOpenEditorOnTheMessageThread)
     EXPECT_TRUE (runMessageLoopUntil ([&] { return editor->getWidth() == 1200; }));
     EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (10, 20, 1200, 267));
     processor.editorBeingDeleted (editor.get());
+}
+
+// The message thread writes the state (the editor's size, the preset slots,
+// the current preset) while a host saves on a thread of its own, as every LV2
+// host does: no save reads the tree while it is written, each is whole, and
+// one made after a write holds it.
+TEST (State, SavesOnAHostThreadWhileTheMessageThreadWritesAreWholeAndHoldTheWrites)
+{
+    NebulonAudioProcessor processor (createRecordingModel);
+    auto state = processor.getParameters().state;
+    const auto settings = Preset::withDefaults();
+
+    std::atomic<bool> writing { true };
+    std::atomic<int> saves { 0 }, broken { 0 };
+    std::thread host ([&] {
+        while (writing.load())
+        {
+            const auto block = save (processor);
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+            int values = 0;
+            if (xml != nullptr)
+                for (auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+                    values += child->hasAttribute ("value") ? 1 : 0;
+            broken += values == numParameters ? 0 : 1;
+            ++saves;
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        state.getOrCreateChildWithName ("editorSize", nullptr).setProperty ("pedalWidth", 400 + i, nullptr);
+        PresetSlots slots (state);
+        slots.setActive (i % PresetSlots::count);
+        slots.store (settings);
+        CurrentPreset (state).set (CurrentPreset::Kind::slot, "Slot " + juce::String (i), settings);
+    }
+    writing = false;
+    host.join();
+    EXPECT_GT (saves.load(), 0);
+    EXPECT_EQ (broken.load(), 0);
+
+    state.getOrCreateChildWithName ("editorSize", nullptr).setProperty ("pedalWidth", 1234, nullptr);
+    juce::String saved;
+    ASSERT_TRUE (onHostThread ([&] { saved = xmlText (save (processor)); }));
+    EXPECT_TRUE (saved.contains ("pedalWidth=\"1234\"")) << saved;
+    EXPECT_TRUE (saved.contains ("name=\"Slot 199\"")) << saved;
 }
 
 // A host may restore on its own thread (its audio thread, for some) while the
