@@ -16,36 +16,13 @@ std::vector<float> renderWith (int effect, const std::vector<std::pair<const cha
     auto instance = HostedPlugin::load();
     if (instance == nullptr)
         return {};
-    HostedPlugin::parameterNamed (*instance, "Program")->setValueNotifyingHost ((float) (effect - 1) / 10.0f);
+    HostedPlugin::selectModel (*instance, effect);
     for (const auto& [name, normalised] : values)
         HostedPlugin::parameterNamed (*instance, name)->setValueNotifyingHost (normalised);
     instance->prepareToPlay (48000.0, 512);
-
-    juce::MidiBuffer midi;
-    juce::Random random (5);
-    std::vector<float> left;
-    for (int block = 0; block < 60; ++block)
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        for (int i = 0; i < 512; ++i)
-        {
-            const float x = block * 512 + i < 2400 ? random.nextFloat() - 0.5f : 0.0f;
-            buffer.setSample (0, i, x);
-            buffer.setSample (1, i, x);
-        }
-        instance->processBlock (buffer, midi);
-        left.insert (left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
-    }
+    auto left = HostedPlugin::renderBurst (*instance, 60, 5, [] (double) {});
     instance->releaseResources();
     return left;
-}
-
-float peakBetween (const std::vector<float>& signal, double fromMs, double toMs)
-{
-    float peak = 0.0f;
-    for (size_t i = (size_t) (fromMs * 48.0); i < (size_t) (toMs * 48.0) && i < signal.size(); ++i)
-        peak = std::max (peak, std::abs (signal[i]));
-    return peak;
 }
 } // namespace
 
@@ -73,11 +50,11 @@ TEST (HostedModes, EachModeParameterChangesOnlyItsOwnModel)
         SCOPED_TRACE (c.ownMode);
         const auto standard = renderWith (c.effect, {});
         ASSERT_FALSE (standard.empty());
-        EXPECT_GT (peakBetween (standard, 400.0, 460.0), 0.02f) << "the selected model echoes at the delay time";
-        EXPECT_LT (peakBetween (standard, 80.0, 380.0), 1.0e-3f);
+        EXPECT_GT (HostedPlugin::peakBetween (standard, 400.0, 460.0), 0.02f) << "the selected model echoes at the delay time";
+        EXPECT_LT (HostedPlugin::peakBetween (standard, 80.0, 380.0), 1.0e-3f);
 
         const auto moved = renderWith (c.effect, { { c.ownMode, c.ownValue } });
-        EXPECT_GT (peakBetween (moved, c.movedEchoMs, c.movedEchoMs + 60.0), 0.02f);
+        EXPECT_GT (HostedPlugin::peakBetween (moved, c.movedEchoMs, c.movedEchoMs + 60.0), 0.02f);
 
         EXPECT_EQ (renderWith (c.effect, { { c.otherMode, c.otherValue } }), standard) << c.otherMode << " leaves the model alone";
     }

@@ -53,20 +53,10 @@ TEST (ModelSelection, HandsEveryNewModelTheCurrentValuesInOrder)
             NebulonAudioProcessor processor (createRecordingModel);
             processor.prepareToPlay (44100.0, 128);
 
-            setParameter (processor, "effectState", effectOn ? 1.0f : 0.0f);
-            setParameter (processor, "delayTime", 777.0f);
-            setParameter (processor, "feedback", 33.0f);
-            setParameter (processor, "tone", 44.0f);
-            setParameter (processor, "modDepth", 55.0f);
-            setParameter (processor, "modFeedback", 66.0f);
-            setParameter (processor, "mix", 77.0f);
-            setParameter (processor, "outputLevel", -3.0f);
-            setParameter (processor, "trails", 0.0f);
-            setParameter (processor, "modRate", 2.0f);
-            setParameter (processor, "modRateSimple", 3.0f);
-            setParameter (processor, "modRateFlanger", 4.0f);
-            setParameter (processor, "multiheadMode", 5.0f);
-            setParameter (processor, "nimbusMode", 2.0f);
+            setParameters (processor, { { "effectState", effectOn ? 1.0f : 0.0f }, { "delayTime", 777.0f }, { "feedback", 33.0f },
+                                        { "tone", 44.0f }, { "modDepth", 55.0f }, { "modFeedback", 66.0f }, { "mix", 77.0f },
+                                        { "outputLevel", -3.0f }, { "trails", 0.0f }, { "modRate", 2.0f }, { "modRateSimple", 3.0f },
+                                        { "modRateFlanger", 4.0f }, { "multiheadMode", 5.0f }, { "nimbusMode", 2.0f } });
 
             auto* before = processor.getModel (0);
             processor.setAndInitEffect (effect);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <initializer_list>
+#include <utility>
+
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,6 +12,13 @@ inline void setParameter (NebulonAudioProcessor& processor, const char* id, floa
 {
     auto* parameter = processor.getParameters().getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+// Sets each parameter named to its value, in the order given.
+inline void setParameters (NebulonAudioProcessor& processor, std::initializer_list<std::pair<const char*, float>> values)
+{
+    for (const auto& [id, value] : values)
+        setParameter (processor, id, value);
 }
 
 inline float parameterValue (NebulonAudioProcessor& processor, const char* id)

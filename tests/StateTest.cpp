@@ -83,14 +83,8 @@ void expectAllInRange (NebulonAudioProcessor& processor)
 // Moves a handful of parameters away from their defaults.
 void setNonDefaults (NebulonAudioProcessor& processor)
 {
-    setParameter (processor, "delayTime", 750.0f);
-    setParameter (processor, "feedback", 70.0f);
-    setParameter (processor, "mix", 35.0f);
-    setParameter (processor, "outputLevel", -2.5f);
-    setParameter (processor, "tempoSync", 1.0f);
-    setParameter (processor, "subdivision", 6.0f);
-    setParameter (processor, "modRateFlanger", 3.21f);
-    setParameter (processor, "trails", 0.0f);
+    setParameters (processor, { { "delayTime", 750.0f }, { "feedback", 70.0f }, { "mix", 35.0f }, { "outputLevel", -2.5f },
+                                { "tempoSync", 1.0f }, { "subdivision", 6.0f }, { "modRateFlanger", 3.21f }, { "trails", 0.0f } });
 }
 
 // A state block saved by an instance with the given values.
