@@ -1,6 +1,7 @@
 #include "editor/EditorTooltips.h"
 
 #include "processor/Effects.h"
+#include "processor/Subdivisions.h"
 
 EditorTooltips::EditorTooltips (juce::Component& editor, juce::AudioProcessorValueTreeState& state)
     : juce::TooltipWindow (&editor), parameters (state)
@@ -45,7 +46,8 @@ juce::String EditorTooltips::describe (const juce::String& id)
 namespace
 {
 // A value as the knobs write it: whole milliseconds and percent, rates to a
-// hundredth, levels to a tenth; switches as on or off.
+// hundredth, levels to a tenth; switches as on or off, note values as
+// fractions.
 juce::String valueText (const juce::String& id, float value)
 {
     if (id == "delayTime")
@@ -58,6 +60,8 @@ juce::String valueText (const juce::String& id, float value)
         return juce::String (juce::roundToInt (value)) + "%";
     if (id == "effectState" || id == "tempoSync" || id == "trails")
         return value >= 0.5f ? "on" : "off";
+    if (id == "subdivision")
+        return subdivisionFraction (juce::roundToInt (value));
     if (id == "program" && value >= 1.0f && value <= (float) effectDisplayNames.size())
         return effectDisplayNames[(size_t) juce::roundToInt (value) - 1];
     return juce::String (juce::roundToInt (value));

@@ -120,13 +120,11 @@ std::vector<std::unique_ptr<RackDrawables>> makeEditorArtwork()
     return sets;
 }
 
-// What a screen reader says of each head button: "Head II, at half the
-// delay time".
 juce::StringArray headTitles()
 {
     juce::StringArray titles;
     for (int k = 0; k < TapeHeads::count; ++k)
-        titles.add (juce::String ("Head ") + TapeHeads::names[k] + ", at " + TapeHeads::places[k]);
+        titles.add (TapeHeads::title (k));
     return titles;
 }
 
@@ -199,6 +197,7 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
         controlGroups[0], rackSliders[delayKnob]->knob.knob,
         [this] { delayKnobStep.emplace (processor.getEditHistory()); leaveTempoSync(); },
         [this] { delayKnobStep.reset(); });
+    timeReadout = std::make_unique<TimeReadout> (*rackSliders[delayKnob], subdivisionTile);
     for (int k = 0; k < (int) modelLeds.size(); ++k)
         modelLeds[(size_t) k] = std::make_unique<ImageSwitch> (&parameters, "program", k + 1, ImageSwitch::Mode::Radio, "ProgramLed");
     for (int i = 0; i < (int) nimbusModeLeds.size(); ++i)
@@ -236,6 +235,7 @@ NebulonAudioProcessorEditor::NebulonAudioProcessorEditor (NebulonAudioProcessor&
     resizeCorner.setAlwaysOnTop (true);
     addAndMakeVisible (resizeCorner);
     setViewTheme (getViewTheme());
+    timerCallback();
 
     parameters.addParameterListener ("program", this);
     parameters.addParameterListener ("tempoSync", this);
@@ -310,6 +310,8 @@ void NebulonAudioProcessorEditor::setUpControls()
     {
         addChildComponent (group);
         group.addMouseListener (this, true);
+        // The labels' ink, faint: a group that unfolds says so, quietly.
+        group.setMarkInk (lightGrey.withAlpha (0.45f));
     }
 
     for (auto& slider : rackSliders)
@@ -416,6 +418,8 @@ void NebulonAudioProcessorEditor::setUpControls()
 
     subdivisionTile.getCaption().setLookAndFeel (&lightLabelLookAndFeel);
     subdivisionTile.getCaption().setFont (boldFont);
+    subdivisionTile.getValueLabel().setLookAndFeel (&lightLabelLookAndFeel);
+    subdivisionTile.getValueLabel().setFont (bookFont);
     subdivisionTile.getButton().addListener (this);
     subdivisionMenu.setTitleLookAndFeel (&lightLabelLookAndFeel);
     subdivisionMenu.getTitle().setFont (boldFont);
@@ -439,15 +443,6 @@ int NebulonAudioProcessorEditor::getEditorWidth() const
     return (int) editorSizeTree().getProperty (getViewTheme() == ViewTheme::Pedal ? "pedalWidth" : "rackWidth", 800);
 }
 
-int NebulonAudioProcessorEditor::heightFor (int width, float ratio) const
-{
-    // The stored height where it belongs to this width (a resize rounds it
-    // either way), so a window reopens exactly as it was left.
-    const auto derived = (int) ((float) width / ratio);
-    const auto stored = (int) editorSizeTree().getProperty (getViewTheme() == ViewTheme::Pedal ? "pedalHeight" : "rackHeight", 0);
-    return std::abs (stored - (float) width / ratio) <= 1.0f ? stored : derived;
-}
-
 void NebulonAudioProcessorEditor::setViewTheme (ViewTheme theme)
 {
     if (! editorTree.hasProperty (processor.themeId))
@@ -463,7 +458,8 @@ void NebulonAudioProcessorEditor::setViewTheme (ViewTheme theme)
     const auto width = EditorSizing::usableWidth (view, getEditorWidth());
     getConstrainer()->setSizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
     getConstrainer()->setFixedAspectRatio (ratio);
-    setBounds (getX(), getY(), width, heightFor (width, ratio));
+    const auto storedHeight = (int) editorSizeTree().getProperty (getViewTheme() == ViewTheme::Pedal ? "pedalHeight" : "rackHeight", 0);
+    setBounds (getX(), getY(), width, EditorSizing::heightFor (width, ratio, storedHeight));
 
     repaint();
     setActiveUIElements();
@@ -779,17 +775,26 @@ void NebulonAudioProcessorEditor::tap()
     const EditHistory::ScopedStep step (processor.getEditHistory(), "tapTempo", TapTempoState::maxIntervalMs);
     const auto now = clock();
     if (const auto target = tapTempoState.tap (now, subdivisionBeats (processor.getSubdivisionCode())))
+    {
+        timeReadout->tapped (tapTempoState.getAverageMs(), now);
         if (! juce::approximatelyEqual (*target, parameterValue ("delayTime")))
             writeAsEdit (*delayTime, *target);
+    }
 
-    tapTempoState.alignLed (now, parameterValue ("delayTime"));
+    // The LED lights at the moment of every tap.
+    tempoLed.align (now);
+    timerCallback();
 }
 
 void NebulonAudioProcessorEditor::timerCallback()
 {
-    const auto level = tapTempoState.ledLevel (clock(), parameterValue ("delayTime"));
+    // Whatever set it: typed, tapped or tempo sync on the audio thread.
+    const auto now = clock();
+    const auto delayInUse = processor.getDelayTimeInUse();
+    const auto level = tempoLed.level (now, delayInUse);
     tapTempoLed.setLevel (level);
     tapTempoSwitch.setLevel (level);
+    timeReadout->show (delayInUse, now);
     presetSwitch.updateLeds();
 }
 

@@ -9,6 +9,8 @@
 #include "editor/SubdivisionMenu.h"
 #include "editor/SubdivisionTile.h"
 #include "editor/TapTempoState.h"
+#include "editor/TempoLed.h"
+#include "editor/TimeReadout.h"
 #include "editor/UndoKeys.h"
 #include "editor/TimeGroup.h"
 #include "editor/ViewTheme.h"
@@ -50,7 +52,9 @@ class NebulonAudioProcessor;
 // view) or as a rack unit (the Rack view), over the same parameters. The
 // editor owns every control, decides which exist for the view and the model,
 // places them by the layout tables, and carries tap tempo, the blinking
-// tempo LED and the hover shade of the Pedal view's knob groups.
+// tempo LED, the time group's readout and the hover shade of the Pedal
+// view's knob groups. Its timer reads the delay time in use from the
+// processor for the LED and the readout.
 class NebulonAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer,
                                     private juce::AudioProcessorValueTreeState::Listener,
@@ -116,8 +120,9 @@ public:
     PresetFootSwitch& getPresetSwitch() { return presetSwitch; }
     EditorTooltips& getTooltips() { return tooltips; }
 
-    // Runs the tempo LED's timer once.
-    void updateTempoLed() { timerCallback(); }
+    // Runs the editor's timer once: the tempo LED, the time readout and the
+    // preset lights.
+    void tick() { timerCallback(); }
 
 private:
     void timerCallback() override;
@@ -136,7 +141,6 @@ private:
     float parameterValue (const char* id) const;
     const RackDrawables& artwork (RackDrawables::Style style) const;
     juce::ValueTree editorSizeTree() const;
-    int heightFor (int width, float ratio) const;
     const juce::Image& backgroundOf (ViewTheme view, int width);
 
     NebulonAudioProcessor& processor;
@@ -186,12 +190,14 @@ private:
     juce::ResizableCornerComponent resizeCorner { this, &sizeLimits };
     ClockSource clock;
     TapTempoState tapTempoState;
+    TempoLed tempoLed;
     SubdivisionTile subdivisionTile;
     SubdivisionMenu subdivisionMenu;
     UndoKeys undoKeys;
     std::optional<EditHistory::ScopedStep> delayKnobStep;
     EditorTooltips tooltips { *this, parameters };
     std::unique_ptr<TimeGroup> timeGroup; // over group 0 and the delay knob
+    std::unique_ptr<TimeReadout> timeReadout; // into the delay knob and the tile
 
     // Declared last: destroyed first, cancelling any change still on its way
     // from another thread before the controls go.

@@ -2,6 +2,8 @@
 
 #include "editor/EditorLayout.h"
 #include "editor/lookandfeel/RackDrawables.h"
+#include "editor/widgets/RackRotarySlider.h"
+#include "processor/Subdivisions.h"
 
 SubdivisionTile::SubdivisionTile (juce::AudioProcessorValueTreeState& state)
     : tileButton (nullptr, {}, 1, DrawableSwitch::Mode::Toggle, "SubdivisionTile"),
@@ -14,12 +16,14 @@ SubdivisionTile::SubdivisionTile (juce::AudioProcessorValueTreeState& state)
     }
 
     tileCaption.setJustificationType (juce::Justification::centred);
+    valueLabel.setJustificationType (juce::Justification::centred);
 
     if (auto* value = parameters.getRawParameterValue (parameterId))
         setKey (juce::roundToInt (value->load()));
 
     addAndMakeVisible (tileButton);
     addAndMakeVisible (tileCaption);
+    addAndMakeVisible (valueLabel);
     parameters.addParameterListener (parameterId, this);
 }
 
@@ -33,6 +37,7 @@ void SubdivisionTile::setKey (int k)
     k = juce::jlimit (0, numSubdivisions - 1, k);
     key = k;
     tileButton.setDrawables (subdivisionIcons[(size_t) k], subdivisionIcons[(size_t) k]);
+    tileCaption.setText (juce::String (subdivisionFraction (k)).toUpperCase(), juce::dontSendNotification);
 }
 
 void SubdivisionTile::parameterChanged (const juce::String&, float newValue)
@@ -48,7 +53,9 @@ void SubdivisionTile::resized()
     const auto edge = (width - side) / 2.0f;
     tileButton.setBounds (EditorLayout::roundEdges (edge, edge, side, side));
 
-    const auto below = height - (side + edge);
-    const auto captionHeight = captionScale * below;
-    tileCaption.setBounds (EditorLayout::roundEdges (0.0f, side + edge + (below - captionHeight) / 2.0f, width, captionHeight));
+    // The note value and the time where a knob has its title and value, so
+    // the time group reads the same with sync on and off.
+    const auto places = RackRotarySlider::labelPlaces (width, height, labelHeightRatio);
+    tileCaption.setBounds (places.title);
+    valueLabel.setBounds (places.value);
 }

@@ -2,11 +2,6 @@
 
 TapTempoState::TapTempoState (Clock::time_point now) noexcept : lastTap (now) {}
 
-long long TapTempoState::millisecondsOf (Clock::time_point time) noexcept
-{
-    return (long long) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count() / 1000000;
-}
-
 std::optional<float> TapTempoState::tap (Clock::time_point now, double beats) noexcept
 {
     const auto elapsed = (float) (std::chrono::duration_cast<std::chrono::nanoseconds> (now - lastTap).count() / 1000000);
@@ -35,23 +30,4 @@ std::optional<float> TapTempoState::tap (Clock::time_point now, double beats) no
     lastTap = now;
 
     return (float) ((double) averageMs * beats);
-}
-
-void TapTempoState::alignLed (Clock::time_point now, float delayMs) noexcept
-{
-    const auto period = (int) delayMs;
-    if (period > 0)
-        ledPhaseMs = (int) (millisecondsOf (now) % period);
-}
-
-float TapTempoState::ledLevel (Clock::time_point now, float delayMs) const noexcept
-{
-    const auto period = (int) delayMs;
-    if (period < 100)
-        return 1.0f;
-
-    auto phase = (millisecondsOf (now) - ledPhaseMs) % period;
-    if (phase < 0)
-        phase += period;
-    return phase < 50 ? 1.0f : 0.0f;
 }

@@ -4,8 +4,8 @@
 #include <optional>
 
 // Tap tempo: the interval between taps, averaged over the last five, sets the
-// delay time; the tempo LED blinks in that time. Time is handed in, so the
-// editor passes its clock and tests pass their own.
+// delay time (the tempo LED's blinking is TempoLed's). Time is handed in, so
+// the editor passes its clock and tests pass their own.
 class TapTempoState
 {
 public:
@@ -19,13 +19,6 @@ public:
     // sequence or came too soon after the last one.
     std::optional<float> tap (Clock::time_point now, double beats) noexcept;
 
-    // Makes the LED's period start at `now`, the moment of a tap.
-    void alignLed (Clock::time_point now, float delayMs) noexcept;
-
-    // 1 while the LED is lit: always for delays under 100 ms, else for the
-    // first 50 ms of every delay period counted from the last tap.
-    float ledLevel (Clock::time_point now, float delayMs) const noexcept;
-
     int getTapCount() const noexcept { return tapCount; }
     float getAverageMs() const noexcept { return averageMs; }
 
@@ -34,11 +27,8 @@ public:
     static constexpr int maxIntervals = 5;
 
 private:
-    static long long millisecondsOf (Clock::time_point time) noexcept;
-
     Clock::time_point lastTap;
     int tapCount = 0;
     float intervals[maxIntervals] {};
     float averageMs = 0.0f;
-    int ledPhaseMs = 0;
 };

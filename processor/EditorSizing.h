@@ -44,6 +44,16 @@ public:
         return usable (pixels, sizes.defaultHeight, sizes.minHeight, sizes.maxHeight);
     }
 
+    // The height of a window `width` wide at the view's aspect ratio: the
+    // stored height where it belongs to this width (a resize rounds it
+    // either way), so a window reopens exactly as it was left.
+    static int heightFor (int width, float ratio, int storedHeight) noexcept
+    {
+        const auto exact = (float) width / ratio;
+        const auto off = (float) storedHeight - exact;
+        return off >= -1.0f && off <= 1.0f ? storedHeight : (int) exact;
+    }
+
 private:
     static int usable (int pixels, int fallback, int minimum, int maximum) noexcept
     {

@@ -90,6 +90,11 @@ public:
     bool modelsFollowProgram() const noexcept { return installedSerial.load() == programSerial.load(); }
     int getSubdivisionCode() const noexcept { return subdivisionCode.load(); }
 
+    // The delay time the echoes use now, in ms: with tempo sync on, the note
+    // length at the host's tempo, else the time set. Any thread; it reads the
+    // parameter's atomic value, which tempo sync writes from the audio thread.
+    float getDelayTimeInUse() const noexcept { return rawValue ("delayTime"); }
+
     // The model that serves `channel` (0 or 1), for inspection on the message
     // thread; null while the slot is empty.
     AudioEffect* getModel (int channel) const noexcept { return slots[(size_t) channel].model.get(); }

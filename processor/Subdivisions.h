@@ -30,8 +30,22 @@ inline constexpr std::array<const char*, 15> subdivisionNames {
     "quarter triplet",  "eighth triplet",  "sixteenth triplet", "half triplet",   "whole triplet",
 };
 
+// Each code's note value as a fraction of a whole note, as the editor shows
+// it beside the delay time it gives.
+inline constexpr std::array<const char*, 15> subdivisionFractions {
+    "1/4",          "1/8",          "1/16",          "1/2",          "1/1",
+    "1/4 dotted",   "1/8 dotted",   "1/16 dotted",   "1/2 dotted",   "1/1 dotted",
+    "1/4 triplet",  "1/8 triplet",  "1/16 triplet",  "1/2 triplet",  "1/1 triplet",
+};
+
 // Code 0 (a quarter) and any code without an entry count one beat.
 inline constexpr double subdivisionBeats (int code) noexcept
 {
     return code >= 0 && code < (int) beatsPerSubdivision.size() ? beatsPerSubdivision[(size_t) code] : 1.0;
+}
+
+// The fraction of a code; the quarter's for a code without an entry.
+inline constexpr const char* subdivisionFraction (int code) noexcept
+{
+    return subdivisionFractions[code >= 0 && code < (int) subdivisionFractions.size() ? (size_t) code : 0];
 }

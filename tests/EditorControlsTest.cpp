@@ -249,14 +249,14 @@ TEST (EditorControls, TapsOnTheTapControlsSetTheDelayAtThePress)
     EXPECT_FLOAT_EQ (open.value ("delayTime"), 500.0f);
 
     // The LED lights at the tap and for 50 ms of every period.
-    editor.updateTempoLed();
+    editor.tick();
     EXPECT_EQ (editor.getTapTempoLed().getLevel(), 1.0f);
     EXPECT_EQ (editor.getTapTempoSwitch().getLevel(), 1.0f);
     after (60);
-    editor.updateTempoLed();
+    editor.tick();
     EXPECT_EQ (editor.getTapTempoLed().getLevel(), 0.0f);
     after (440);
-    editor.updateTempoLed();
+    editor.tick();
     EXPECT_EQ (editor.getTapTempoLed().getLevel(), 1.0f);
 
     // The note value of tempo sync scales the tapped beat: eighths.
@@ -269,7 +269,7 @@ TEST (EditorControls, TapsOnTheTapControlsSetTheDelayAtThePress)
     for (int i = 0; i < 5; ++i)
     {
         after (33);
-        editor.updateTempoLed();
+        editor.tick();
         EXPECT_EQ (editor.getTapTempoLed().getLevel(), 1.0f);
     }
 }

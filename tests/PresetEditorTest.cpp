@@ -147,7 +147,7 @@ TEST (PresetEditor, ThePresetSwitchStoresOnALongPressRecallsOnAClickAndLightsIts
     const auto ledArea = [&] (juce::Component* led) { return led->getBounds().reduced (led->getWidth() / 3); };
 
     // Out of the box the first LED is lit.
-    editor.updateTempoLed();
+    editor.tick();
     auto picture = render (editor);
     EXPECT_GT (brightnessAround (picture, ledArea (firstLed)), brightnessAround (picture, ledArea (secondLed)) + 0.1f);
 
@@ -159,7 +159,7 @@ TEST (PresetEditor, ThePresetSwitchStoresOnALongPressRecallsOnAClickAndLightsIts
     pedalSwitch.mouseUp (mouseEventAt (pedalSwitch));
 
     clickWithMouse (pedalSwitch); // the empty second slot
-    editor.updateTempoLed();
+    editor.tick();
     picture = render (editor);
     EXPECT_GT (brightnessAround (picture, ledArea (secondLed)), brightnessAround (picture, ledArea (firstLed)) + 0.1f);
 

@@ -1,4 +1,5 @@
 #include "editor/TapTempoState.h"
+#include "editor/TempoLed.h"
 #include "processor/Subdivisions.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ TEST (TapTempo, TheDelayIsTheAverageTimesTheNoteLengthOfTheSubdivision)
     }
 }
 
-TEST (TapTempo, LedIsLitFor50MsOfEveryPeriodFromTheTapOrAlwaysUnder100Ms)
+TEST (TempoLed, IsLitFor50MsOfEveryPeriodFromTheTapOrAlwaysUnder100Ms)
 {
     struct LedCase
     {
@@ -95,10 +96,43 @@ TEST (TapTempo, LedIsLitFor50MsOfEveryPeriodFromTheTapOrAlwaysUnder100Ms)
     for (const auto& led : cases)
     {
         TestClock clock;
-        TapTempoState state (clock.now);
+        TempoLed state;
         const auto tapTime = clock.after (12345);
-        state.alignLed (tapTime, led.delayMs);
-        EXPECT_EQ (state.ledLevel (tapTime + milliseconds (led.sinceTapMs), led.delayMs), led.level)
+        state.align (tapTime);
+        EXPECT_EQ (state.level (tapTime + milliseconds (led.sinceTapMs), led.delayMs), led.level)
             << led.delayMs << " ms delay, " << led.sinceTapMs << " ms after the tap";
     }
+}
+
+TEST (TempoLed, FollowsTheDelayInUseFromItsLastFlashWhenTheDelayChanges)
+{
+    // Watched as the editor's timer would, but every millisecond: the flashes
+    // start one delay apart, whatever set the delay. Tapped at 0 with 500 ms,
+    // synced to 375 ms at 1100 ms, typed 80 ms (lit throughout) at 2000 and
+    // 1000 ms at 2500 (a flash at the change).
+    struct Change
+    {
+        int atMs;
+        float delayMs;
+    };
+    const Change changes[] { { 0, 500.0f }, { 1100, 375.0f }, { 2000, 80.0f }, { 2500, 1000.0f } };
+    const std::vector<int> expectedFlashStarts { 0, 500, 1000, 1375, 1750, 2000, 3500 };
+
+    TestClock clock;
+    TempoLed led;
+    const auto tapTime = clock.now;
+    led.align (tapTime);
+    std::vector<int> flashStarts;
+    float delay = 0.0f, before = 0.0f;
+    for (int t = 0; t <= 4200; ++t)
+    {
+        for (const auto& change : changes)
+            if (change.atMs == t)
+                delay = change.delayMs;
+        const auto level = led.level (tapTime + milliseconds (t), delay);
+        if (level == 1.0f && before == 0.0f)
+            flashStarts.push_back (t);
+        before = level;
+    }
+    EXPECT_EQ (flashStarts, expectedFlashStarts);
 }

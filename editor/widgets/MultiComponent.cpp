@@ -1,5 +1,7 @@
 #include "editor/widgets/MultiComponent.h"
 
+#include "editor/widgets/UnfoldMark.h"
+
 MultiComponent::MultiComponent (const std::vector<juce::Component*>& list)
 {
     setComponents (list);
@@ -122,4 +124,21 @@ void MultiComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xFF202020));
     for (int k = 1; k < n; ++k)
         g.fillRoundedRectangle (0.1f * w, (float) k * h / (float) n + t / 2, 0.8f * w, 2 * t, r / 2);
+}
+
+void MultiComponent::setMarkInk (juce::Colour ink)
+{
+    markInk = ink;
+    repaint();
+}
+
+bool MultiComponent::showsMark() const noexcept
+{
+    return ! expanded && components.size() >= 2 && ! markInk.isTransparent();
+}
+
+void MultiComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (showsMark())
+        UnfoldMark::paint (g, (float) getWidth(), (float) getHeight(), markInk);
 }

@@ -90,6 +90,24 @@ juce::String RackRotarySlider::valueText (float value) const
     return number + suffix;
 }
 
+void RackRotarySlider::showInsteadOfValue (const juce::String& text)
+{
+    if (text == shownInstead)
+        return;
+    shownInstead = text;
+    const auto current = parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
+    valueLabel.setText (text.isNotEmpty() ? text : valueText (current), juce::dontSendNotification);
+}
+
+RackRotarySlider::LabelPlaces RackRotarySlider::labelPlaces (float w, float h, float heightRatio)
+{
+    const auto labelHeight = heightRatio * h;
+    const auto titleTop = (float) (0.73 * h);
+    const auto valueTop = (float) (0.12 * h) + titleTop;
+    return { { 0, nearest (titleTop), nearest (w), nearest (titleTop + labelHeight) - nearest (titleTop) },
+             { 0, nearest (valueTop), nearest (w), nearest (valueTop + labelHeight) - nearest (valueTop) } };
+}
+
 void RackRotarySlider::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
@@ -101,11 +119,9 @@ void RackRotarySlider::resized()
     }
 
     knob.setBounds (0, 0, (int) w, (int) w);
-    const auto labelHeight = labelHeightRatio * h;
-    const auto titleTop = (float) (0.73 * h);
-    const auto valueTop = (float) (0.12 * h) + titleTop;
-    titleLabel.setBounds (0, nearest (titleTop), nearest (w), nearest (titleTop + labelHeight) - nearest (titleTop));
-    valueLabel.setBounds (0, nearest (valueTop), nearest (w), nearest (valueTop + labelHeight) - nearest (valueTop));
+    const auto places = labelPlaces (w, h, labelHeightRatio);
+    titleLabel.setBounds (places.title);
+    valueLabel.setBounds (places.value);
 }
 
 void RackRotarySlider::parameterChanged (const juce::String&, float newValue)

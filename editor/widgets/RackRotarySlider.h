@@ -22,6 +22,19 @@ public:
     // The value with `decimals` places (the shortest form for 0) and the suffix.
     juce::String valueText (float value) const;
 
+    // Shows `text` in place of the value until called with an empty text;
+    // the value shown then is the current one.
+    void showInsteadOfValue (const juce::String& text);
+
+    // Where the title and the value sit under the knob in a tall control
+    // `width` x `height`: below the knob's square, each `heightRatio` of the
+    // height, edges rounded to the nearest pixel (halves to even).
+    struct LabelPlaces
+    {
+        juce::Rectangle<int> title, value;
+    };
+    static LabelPlaces labelPlaces (float width, float height, float heightRatio);
+
     void resized() override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
@@ -47,8 +60,12 @@ private:
     int decimals;
     float labelHeightRatio;
     bool entryFromKeyboard = false;
+    juce::String shownInstead;
     juce::RangedAudioParameter* parameter = nullptr;
-    ParameterFollower follower { [this] (float v) { valueLabel.setText (valueText (v), juce::dontSendNotification); } };
+    ParameterFollower follower { [this] (float v) {
+        if (shownInstead.isEmpty())
+            valueLabel.setText (valueText (v), juce::dontSendNotification);
+    } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RackRotarySlider)
 };

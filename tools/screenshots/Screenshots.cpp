@@ -1,7 +1,8 @@
 // nebulon_screenshots: renders the editor headless into PNG pictures, the
 // Pedal and the Rack view of every model the plug-in has, the Pedal view at
-// twice the default width, and the overlays: the settings window, the
-// subdivision menu and an unfolded knob group.
+// twice the default width, the overlays (the settings window, the
+// subdivision menu, an unfolded knob group), a tooltip, and the time group's
+// readouts: the synced time and the tapped tempo.
 //
 //   nebulon_screenshots OUTPUT_FOLDER
 
@@ -11,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <functional>
 #include <iostream>
 
@@ -77,7 +79,61 @@ void recallPresetAndStoreSlot (NebulonAudioProcessorEditor& editor)
     auto* feedback = processor.getParameters().getParameter ("feedback");
     feedback->setValueNotifyingHost (feedback->convertTo0to1 (35.0f));
     menu.refresh();
-    editor.updateTempoLed();
+    editor.tick();
+}
+
+// A host playing at 120 beats per minute.
+struct HostAt120 : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (120.0);
+        return info;
+    }
+};
+
+// Tempo sync on a dotted eighth, one block played at the host's 120 bpm: the
+// time group reads "1/8 DOTTED" over "375 ms".
+void syncToDottedEighthAt120 (NebulonAudioProcessorEditor& editor)
+{
+    auto& processor = dynamic_cast<NebulonAudioProcessor&> (*editor.getAudioProcessor());
+    auto* subdivision = processor.getParameters().getParameter ("subdivision");
+    subdivision->setValueNotifyingHost (subdivision->convertTo0to1 (6.0f));
+    HostAt120 host;
+    processor.setPlayHead (&host);
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    block.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock (block, midi);
+    processor.setPlayHead (nullptr);
+    processor.releaseResources();
+    editor.tick();
+}
+
+// Three taps 500 ms apart on TAP TEMPO: the delay knob reads the tapped tempo
+// for a moment.
+void tapAt120 (NebulonAudioProcessorEditor& editor)
+{
+    auto now = std::chrono::steady_clock::now();
+    editor.setClock ([&now] { return now; });
+    for (int i = 0; i < 3; ++i)
+    {
+        editor.tap();
+        now += std::chrono::milliseconds (500);
+    }
+    now -= std::chrono::milliseconds (480); // 20 ms after the last tap: the LED is lit
+    editor.tick();
+    editor.setClock (nullptr);
+}
+
+// The pointer rests on the Feedback knob: its tip shows below it.
+void tooltipOnFeedback (NebulonAudioProcessorEditor& editor)
+{
+    auto& knob = editor.getRackSlider (1);
+    const auto below = editor.getLocalArea (&knob, knob.getLocalBounds()).getCentre().translated (0, 30);
+    editor.getTooltips().displayTip (editor.localPointToGlobal (below), editor.getTooltips().textFor (knob));
 }
 
 bool render (const Shot& shot, const juce::File& folder)
@@ -135,6 +191,10 @@ int main (int argc, char** argv)
                           editor.getSubdivisionMenu().setVisible (true);
                       } });
     shots.push_back ({ Processor::jetAnalog, ViewTheme::Pedal, 0, "overlay-unfolded-group.png", true, hoverModulationGroup });
+    shots.push_back ({ Processor::analog, ViewTheme::Pedal, 0, "tooltip.png", false, tooltipOnFeedback });
+    shots.push_back ({ Processor::analog, ViewTheme::Pedal, 0, "time-synced-pedal.png", true, syncToDottedEighthAt120 });
+    shots.push_back ({ Processor::analog, ViewTheme::Rack, 0, "time-synced-rack.png", true, syncToDottedEighthAt120 });
+    shots.push_back ({ Processor::analog, ViewTheme::Pedal, 0, "time-tapped-tempo.png", false, tapAt120 });
     shots.push_back ({ Processor::analog, ViewTheme::Pedal, 0, "presets-pedal.png", false, recallPresetAndStoreSlot });
     shots.push_back ({ Processor::analog, ViewTheme::Rack, 0, "presets-rack.png", false, recallPresetAndStoreSlot });
 
