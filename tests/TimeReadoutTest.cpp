@@ -107,8 +107,7 @@ TEST (TimeReadout, SyncedTimeShowsTheNoteValueAndItsMillisecondsInBothViews)
     for (const auto view : { ViewTheme::Pedal, ViewTheme::Rack })
     {
         SCOPED_TRACE (view == ViewTheme::Pedal ? "Pedal" : "Rack");
-        OpenEditor open;
-        open.setTheme (view);
+        OpenEditor open (view);
         auto& editor = *open.editor;
         HostAtTempo host;
         syncToDottedEighth (open, host);
@@ -229,8 +228,7 @@ TEST (UnfoldMark, ShowsInPixelsOnlyOnGroupsThatUnfold)
     for (const auto& c : cases)
     {
         SCOPED_TRACE ("model " + std::to_string (c.model) + (c.view == ViewTheme::Pedal ? ", Pedal" : ", Rack"));
-        OpenEditor open;
-        open.setTheme (c.view);
+        OpenEditor open (c.view);
         open.set ("program", (float) c.model);
         auto& editor = *open.editor;
         const auto marked = render (editor);
