@@ -196,7 +196,7 @@ TEST (TimeReadout, TheTempoLedBlinksAtTheSyncedDelay)
     ASSERT_FLOAT_EQ (open.processor.getDelayTimeInUse(), 375.0f);
 
     std::vector<int> flashStarts;
-    auto before = 0.0f;
+    auto before = 1.0f; // a flash already on at the start is no start
     for (int t = 0; t < 1200; t += 1)
     {
         editor.tick();
