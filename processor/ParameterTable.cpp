@@ -104,6 +104,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     return layout;
 }
 
+int parameterIndexOf (std::string_view id) noexcept
+{
+    for (size_t i = 0; i < parameterDefinitions.size(); ++i)
+        if (id == parameterDefinitions[i].id)
+            return (int) i;
+    return -1;
+}
+
 const ParameterRoute* findParameterRoute (const juce::String& id)
 {
     for (const auto& route : parameterRoutes)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 // The 17 host parameters, in the order the host lists them.
 enum class ParameterKind
@@ -65,6 +66,10 @@ struct ParameterRoute
 
 // In the processor's own order of parameter IDs.
 extern const std::array<ParameterRoute, numParameters> parameterRoutes;
+
+// The position of an ID in parameterDefinitions, or -1 for an ID that is not
+// one of the 17; allocates nothing.
+int parameterIndexOf (std::string_view id) noexcept;
 
 // The route of an ID, or nullptr for an ID that is not one of the 17.
 const ParameterRoute* findParameterRoute (const juce::String& id);

@@ -3,7 +3,6 @@
 #include "processor/Effects.h"
 
 #include <cmath>
-#include <cstring>
 
 // The factory library's JSON text, compiled in from resources/presets/.
 namespace NebulonFactoryPresets
@@ -14,15 +13,7 @@ extern const int factoryPresetsJsonSize;
 
 namespace
 {
-int indexOf (const char* id) noexcept
-{
-    for (size_t i = 0; i < parameterDefinitions.size(); ++i)
-        if (std::strcmp (parameterDefinitions[i].id, id) == 0)
-            return (int) i;
-    return -1;
-}
-
-const int programIndex = indexOf ("program");
+const int programIndex = parameterIndexOf ("program");
 
 // The model number of a display name, or 0.
 int modelNamed (const juce::String& name) noexcept
@@ -89,7 +80,7 @@ bool readPreset (const juce::var& entry, Preset& preset, juce::String& problem)
 
     for (const auto& property : values->getProperties())
     {
-        const int index = parameterIndexOf (property.name.toString());
+        const int index = parameterIndexOf (property.name.toString().toRawUTF8());
         if (index < 0 || index == programIndex)
             return (problem = preset.name + ": \"" + property.name.toString() + "\" is not a parameter a preset sets"), false;
         if (! property.value.isInt() && ! property.value.isInt64() && ! property.value.isDouble() && ! property.value.isBool())
@@ -99,14 +90,6 @@ bool readPreset (const juce::var& entry, Preset& preset, juce::String& problem)
     return true;
 }
 } // namespace
-
-int parameterIndexOf (const juce::String& id) noexcept
-{
-    for (size_t i = 0; i < parameterDefinitions.size(); ++i)
-        if (id == parameterDefinitions[i].id)
-            return (int) i;
-    return -1;
-}
 
 float legalParameterValue (const ParameterDefinition& definition, double value) noexcept
 {
@@ -135,14 +118,14 @@ int Preset::model() const noexcept { return (int) std::lround (values[(size_t) p
 
 float Preset::value (const char* id) const noexcept
 {
-    const int index = indexOf (id);
+    const int index = parameterIndexOf (id);
     jassert (index >= 0);
     return index >= 0 ? values[(size_t) index] : 0.0f;
 }
 
 void Preset::setValue (const char* id, float newValue) noexcept
 {
-    const int index = indexOf (id);
+    const int index = parameterIndexOf (id);
     jassert (index >= 0);
     if (index >= 0)
         values[(size_t) index] = legalParameterValue (parameterDefinitions[(size_t) index], newValue);
@@ -278,7 +261,7 @@ std::optional<Preset> fromXml (const juce::XmlElement& xml)
 
     for (const auto* child : xml.getChildWithTagNameIterator ("PARAM"))
     {
-        const int index = parameterIndexOf (child->getStringAttribute ("id"));
+        const int index = parameterIndexOf (child->getStringAttribute ("id").toRawUTF8());
         const auto text = child->getStringAttribute ("value").trim();
         if (index < 0 || ! text.containsOnly ("0123456789.-+eE") || ! text.containsAnyOf ("0123456789"))
             continue;

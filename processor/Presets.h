@@ -34,9 +34,6 @@ struct Preset
     juce::String fullName() const;
 };
 
-// The position of a parameter ID in parameterDefinitions, or -1.
-int parameterIndexOf (const juce::String& id) noexcept;
-
 // The value a parameter takes for `value`: a number outside the range is
 // brought into it and snapped to the parameter's step; one that is not a
 // number gives the default.

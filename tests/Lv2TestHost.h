@@ -78,14 +78,6 @@ public:
     UridMap urids;
 };
 
-inline int parameterIndex (const char* id)
-{
-    for (size_t i = 0; i < parameterDefinitions.size(); ++i)
-        if (std::strcmp (parameterDefinitions[i].id, id) == 0)
-            return (int) i;
-    return -1;
-}
-
 // A transport position as hosts send it: frame, speed, bar and beat in it,
 // metre and tempo.
 struct Position
@@ -161,7 +153,7 @@ public:
 
     void activate() { lilv_instance_activate (instance); }
 
-    float& control (const char* id) { return controls[(size_t) parameterIndex (id)]; }
+    float& control (const char* id) { return controls[(size_t) parameterIndexOf (id)]; }
     void set (const char* id, float value) { control (id) = value; }
 
     // The next run carries a time:Position event at `frame`.
@@ -219,7 +211,7 @@ private:
     static const void* portValue (const char* symbol, void* user, uint32_t* size, uint32_t* type)
     {
         auto* self = static_cast<Instance*> (user);
-        const int index = parameterIndex (symbol);
+        const int index = parameterIndexOf (symbol);
         if (index < 0)
             return nullptr;
         *size = sizeof (float);
@@ -230,7 +222,7 @@ private:
     static void setPortValue (const char* symbol, void* user, const void* value, uint32_t size, uint32_t type)
     {
         auto* self = static_cast<Instance*> (user);
-        const int index = parameterIndex (symbol);
+        const int index = parameterIndexOf (symbol);
         if (index >= 0 && size == sizeof (float) && type == self->host.urids (LV2_ATOM__Float))
             std::memcpy (&self->controls[(size_t) index], value, sizeof (float));
     }

@@ -228,7 +228,7 @@ TEST (PresetLibrary, EveryValueInTheFileIsOneTheParameterHoldsExactly)
         ASSERT_NE (values, nullptr);
         for (const auto& property : values->getProperties())
         {
-            const int index = parameterIndexOf (property.name.toString());
+            const int index = parameterIndexOf (property.name.toString().toRawUTF8());
             ASSERT_GE (index, 0);
             const auto& definition = parameterDefinitions[(size_t) index];
             const juce::NormalisableRange<float> range (definition.start, definition.end, definition.step, definition.skew);

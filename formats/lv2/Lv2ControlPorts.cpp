@@ -1,7 +1,6 @@
 #include "formats/lv2/Lv2ControlPorts.h"
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace lv2plugin
@@ -9,18 +8,10 @@ namespace lv2plugin
 namespace
 {
 constexpr float none = std::numeric_limits<float>::quiet_NaN();
-
-int indexOf (const char* id)
-{
-    for (size_t i = 0; i < parameterDefinitions.size(); ++i)
-        if (std::strcmp (parameterDefinitions[i].id, id) == 0)
-            return (int) i;
-    return -1;
-}
 } // namespace
 
 ControlPorts::ControlPorts (NebulonAudioProcessor& processorToDrive)
-    : processor (processorToDrive), delayTimeIndex (indexOf ("delayTime")), tempoSyncIndex (indexOf ("tempoSync"))
+    : processor (processorToDrive), delayTimeIndex (parameterIndexOf ("delayTime")), tempoSyncIndex (parameterIndexOf ("tempoSync"))
 {
     const auto& list = processor.AudioProcessor::getParameters();
     for (size_t i = 0; i < parameters.size(); ++i)

@@ -114,14 +114,6 @@ void writeDelayTimeInUsePort (std::ostream& out, const ParameterDefinition& dela
         << "    ] .\n";
 }
 
-const ParameterDefinition& definitionOf (std::string_view id)
-{
-    for (const auto& definition : parameterDefinitions)
-        if (id == definition.id)
-            return definition;
-    return parameterDefinitions[0];
-}
-
 // What describes the bundle besides the plug-in: its entries in the
 // manifest, each a subject with the file that describes it.
 struct ManifestEntry
@@ -174,7 +166,7 @@ void writePlugin (std::ostream& out)
     for (int i = 0; i < numParameters; ++i)
         writeControlPort (out, lv2ports::firstParameter + i, parameterDefinitions[(size_t) i]);
     writeEventsPort (out);
-    writeDelayTimeInUsePort (out, definitionOf ("delayTime"));
+    writeDelayTimeInUsePort (out, parameterDefinitions[(size_t) parameterIndexOf ("delayTime")]);
 
     // The editor reaches the processor directly and is driven by the host's idle calls.
     out << "\n<" << lv2ports::uiUri << ">\n"

@@ -66,14 +66,6 @@ void writePort (LV2UI_Controller, uint32_t port, uint32_t size, uint32_t format,
         written[port] = *static_cast<const float*> (buffer);
 }
 
-int indexOf (const char* id)
-{
-    for (int i = 0; i < numParameters; ++i)
-        if (std::strcmp (parameterDefinitions[(size_t) i].id, id) == 0)
-            return i;
-    return -1;
-}
-
 // A running instance with its ports on its own buffers.
 struct Plugin
 {
@@ -153,14 +145,12 @@ void installXErrorHandler()
 const void* portValue (const char* symbol, void* user, uint32_t* size, uint32_t* type)
 {
     auto* plugin = static_cast<Plugin*> (user);
-    for (int i = 0; i < numParameters; ++i)
-        if (std::strcmp (parameterDefinitions[(size_t) i].id, symbol) == 0)
-        {
-            *size = sizeof (float);
-            *type = mapUri (nullptr, "http://lv2plug.in/ns/ext/atom#Float");
-            return &plugin->controls[(size_t) i];
-        }
-    return nullptr;
+    const int index = parameterIndexOf (symbol);
+    if (index < 0)
+        return nullptr;
+    *size = sizeof (float);
+    *type = mapUri (nullptr, "http://lv2plug.in/ns/ext/atom#Float");
+    return &plugin->controls[(size_t) index];
 }
 } // namespace
 
@@ -230,7 +220,7 @@ int main (int argc, char** argv)
         // The host moves controls and automates "Delay Time", tells the UI
         // as hosts do, and runs tempo sync with tempo changes.
         auto hostSets = [&] (const char* id, float value) {
-            const int index = indexOf (id);
+            const int index = parameterIndexOf (id);
             plugin.controls[(size_t) index] = value;
             ui->port_event (handle, (uint32_t) (lv2ports::firstParameter + index), sizeof (float), 0, &plugin.controls[(size_t) index]);
         };
@@ -267,7 +257,7 @@ int main (int argc, char** argv)
         std::printf ("writes after a restore: %zu\n", numWrites);
 
         // A click on the bypass foot switch of the Pedal view, by the pointer.
-        const int effectState = indexOf ("effectState");
+        const int effectState = parameterIndexOf ("effectState");
         char command[200];
         std::snprintf (command, sizeof (command), "xdotool mousemove --sync --window %lu 156 539 click 1", (unsigned long) (uintptr_t) widget);
         const bool clicked = std::system (command) == 0;
