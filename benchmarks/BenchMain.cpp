@@ -25,12 +25,21 @@ public:
     {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && ! run.error_occurred && run.iterations > 0)
+            {
                 times.emplace_back (run.benchmark_name(), run.GetAdjustedCPUTime());
+                if (auto speedup = run.counters.find ("speedup"); speedup != run.counters.end())
+                    speedups.emplace_back (run.benchmark_name(), speedup->second.value);
+            }
         ConsoleReporter::ReportRuns (runs);
     }
 
     void printSummary() const
     {
+        if (! speedups.empty())
+            std::printf ("\nPaired build against the one-channel build run per channel (medians of interleaved rounds):\n");
+        for (const auto& [name, ratio] : speedups)
+            std::printf ("  %-40s %7.2f x as fast\n", name.c_str(), ratio);
+
         double floor = 0.0;
         for (const auto& [name, time] : times)
             if (name == floorBenchmarkName)
@@ -46,6 +55,7 @@ public:
 
 private:
     std::vector<std::pair<std::string, double>> times;
+    std::vector<std::pair<std::string, double>> speedups;
 };
 } // namespace
 

@@ -1,6 +1,7 @@
-// Cost of each registered model as the plug-in runs it: one instance per
-// stereo channel (the second told it serves channel 1), 48 kHz, blocks of 512,
-// denormals flushed as in the plug-in's processBlock,
+// Cost of each registered model as the plug-in runs it: both channels in one
+// paired instance where the model has a paired build, otherwise one instance
+// per stereo channel (the second told it serves channel 1), 48 kHz, blocks of
+// 512, denormals flushed as in the plug-in's processBlock,
 // loaded with the default parameter values in the order the processor hands
 // them over. Reports the realtime factor: seconds of stereo audio processed
 // per second of CPU time.
@@ -10,6 +11,10 @@
 // After the run a summary prints each model's cost as a multiple of the
 // floor's: the machines are shared and noisy, absolute times move, ratios
 // taken within one run hold.
+//
+// BM_PairedSpeedup/<model> times the paired build against the same model's
+// one-channel build run once per channel, in alternating rounds within the
+// case (so both see the same machine), and reports the medians' ratio.
 
 #include "benchmarks/BenchSupport.h"
 #include "effects/ParamIndex.h"
@@ -22,8 +27,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -119,22 +126,109 @@ void stereoFloor (benchmark::State& state)
         });
 }
 
-void stereoModel (benchmark::State& state, int effect)
+// Prepared and loaded with the defaults in the order the processor hands them over.
+template <typename Model>
+Model& loaded (Model& model, int effect, bool secondChannel)
 {
-    std::unique_ptr<AudioEffect> channels[2] = { createEffectModel (effect), createEffectModel (effect) };
-    for (int c = 0; c < 2; ++c)
+    model.prepare (rate, blockSize);
+    handOverParameters (effect, secondChannel, defaultOf, [&] (int index, float value) { model.setParam (index, value); });
+    return model;
+}
+
+// Both channels as the plug-in runs them: one paired model, or two.
+struct StereoModel
+{
+    explicit StereoModel (int effect, bool allowPaired = true)
     {
-        channels[c]->prepare (rate, blockSize);
-        handOverParameters (effect, c == 1, defaultOf, [&] (int index, float value) { channels[c]->setParam (index, value); });
+        if (allowPaired && (paired = createPairedEffectModel (effect)) != nullptr)
+            loaded (*paired, effect, false);
+        else
+            for (int c = 0; c < 2; ++c)
+                loaded (*(single[c] = createEffectModel (effect)), effect, c == 1);
     }
 
-    runStereo (
-        state,
-        [&] (double* left, double* right) {
-            channels[0]->process (left, blockSize);
-            channels[1]->process (right, blockSize);
-        },
-        [] {});
+    void process (double* left, double* right) noexcept
+    {
+        if (paired != nullptr)
+        {
+            double* channels[] { left, right };
+            paired->processLanes (channels, blockSize);
+            return;
+        }
+        single[0]->process (left, blockSize);
+        single[1]->process (right, blockSize);
+    }
+
+    std::unique_ptr<PairedEffect> paired;
+    std::unique_ptr<AudioEffect> single[2];
+};
+
+void stereoModel (benchmark::State& state, int effect)
+{
+    StereoModel model (effect);
+    runStereo (state, [&] (double* left, double* right) { model.process (left, right); }, [] {});
+}
+
+double threadSeconds() noexcept
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+double median (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void pairedSpeedup (benchmark::State& state, int effect)
+{
+    constexpr int rounds = 9, blocksPerRound = 200;
+    const auto input = programInput();
+    StereoModel paired (effect), single (effect, false);
+    std::vector<double> left (blockSize), right (blockSize);
+
+    // Each path gets the same stretch of input in every round.
+    auto timeRound = [&] (StereoModel& model, size_t& position) {
+        const juce::ScopedNoDenormals noDenormals;
+        const double start = threadSeconds();
+        for (int block = 0; block < blocksPerRound; ++block)
+        {
+            std::copy_n (input.begin() + (long) position, blockSize, left.begin());
+            std::copy_n (input.begin() + (long) position, blockSize, right.begin());
+            position = (position + blockSize) % input.size();
+            model.process (left.data(), right.data());
+            benchmark::DoNotOptimize (left.data());
+            benchmark::DoNotOptimize (right.data());
+        }
+        return threadSeconds() - start;
+    };
+
+    std::vector<double> pairedTimes, singleTimes;
+    for (auto _ : state)
+    {
+        size_t pairedPosition = 0, singlePosition = 0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            // Alternating which goes first, so neither always runs on a warmer cache.
+            if (round % 2 == 0)
+            {
+                pairedTimes.push_back (timeRound (paired, pairedPosition));
+                singleTimes.push_back (timeRound (single, singlePosition));
+            }
+            else
+            {
+                singleTimes.push_back (timeRound (single, singlePosition));
+                pairedTimes.push_back (timeRound (paired, pairedPosition));
+            }
+        }
+    }
+
+    const double audioSeconds = blocksPerRound * blockSize / rate;
+    state.counters["paired_realtime"] = audioSeconds / median (pairedTimes);
+    state.counters["single_realtime"] = audioSeconds / median (singleTimes);
+    state.counters["speedup"] = median (singleTimes) / median (pairedTimes);
 }
 
 // Memory one plug-in instance holds with the model selected, prepared at
@@ -176,6 +270,10 @@ const bool registered = [] {
     benchmark::RegisterBenchmark (floorBenchmarkName, stereoFloor);
     registerPerModel ("BM_StereoModel/", [] (const char* name, int effect) {
         benchmark::RegisterBenchmark (name, stereoModel, effect);
+    });
+    registerPerModel ("BM_PairedSpeedup/", [] (const char* name, int effect) {
+        if (createPairedEffectModel (effect) != nullptr)
+            benchmark::RegisterBenchmark (name, pairedSpeedup, effect)->Iterations (1);
     });
     registerPerModel ("BM_InstanceMemory/", [] (const char* name, int effect) {
         benchmark::RegisterBenchmark (name, instanceMemory, effect)->Iterations (1);

@@ -7,25 +7,22 @@
 namespace
 {
 double decibelsToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
-
-bool allZero (const double* samples, int numSamples) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        if (samples[i] != 0.0)
-            return false;
-    return true;
-}
 } // namespace
 
-AudioEffect::AudioEffect (const ModelConstants& modelConstants)
+template <typename V>
+BasicAudioEffect<V>::BasicAudioEffect (const ModelConstants& modelConstants)
     : constants (modelConstants),
       feedback (0.5 * modelConstants.feedbackScale),
       modDepthMs (0.25 * modelConstants.maxModDepthMs)
 {
-    swell.lookAheadMs = constants.swellLookAheadMs;
+    for (int lane = 0; lane < laneTotal; ++lane)
+        setChannel (lane, lane);
+    for (auto& stage : swell)
+        stage.lookAheadMs = constants.swellLookAheadMs;
 }
 
-void AudioEffect::prepare (double newSampleRate, int newBlockSize)
+template <typename V>
+void BasicAudioEffect<V>::prepare (double newSampleRate, int newBlockSize)
 {
     const std::lock_guard<std::mutex> guard (lock);
     prepared = false;
@@ -41,16 +38,18 @@ void AudioEffect::prepare (double newSampleRate, int newBlockSize)
 
     try
     {
-        dryCopy.assign ((size_t) blockSize, 0.0);
-        bypassCopy.assign ((size_t) blockSize, 0.0);
-        modulationBlock.assign ((size_t) blockSize, 0.0);
+        dryCopy.assign ((size_t) blockSize, V {});
+        bypassCopy.assign ((size_t) blockSize, V {});
+        modulationBlock.assign ((size_t) blockSize, V {});
+        laneScratch.assign (laneTotal > 1 ? (size_t) blockSize : 0, 0.0);
+        work.assign (laneTotal > 1 ? (size_t) blockSize : 0, V {});
 
         gate.prepare (sampleRate);
-        duck.envelope.prepare (sampleRate);
+        duck.forEach ([this] (Dynamics& d) { d.envelope.prepare (sampleRate); });
         distortion.prepare (sampleRate);
-        pingPongLine.allocate (constants.maxDelayMs, sampleRate);
-        reverse.prepare (sampleRate, constants.maxDelayMs);
-        swell.prepare (sampleRate);
+        pingPongLine.forEach ([this] (DelayLine& line) { line.allocate (constants.maxDelayMs, sampleRate); });
+        reverse.forEach ([this] (Reverse& r) { r.prepare (sampleRate, constants.maxDelayMs); });
+        swell.forEach ([this] (Swell& s) { s.prepare (sampleRate); });
         loopLimiter.prepare (sampleRate);
 
         prepareModel();
@@ -61,37 +60,42 @@ void AudioEffect::prepare (double newSampleRate, int newBlockSize)
     }
 
     startAtTargets = true;
-    lastChunkSilent = true;
+    lastChunkSilent.fill (true);
     prepared = true;
 }
 
-void AudioEffect::resetResources()
+template <typename V>
+void BasicAudioEffect<V>::resetResources()
 {
     const std::lock_guard<std::mutex> guard (lock);
     gate.reset();
-    duck.envelope.reset();
-    pingPongLine.reset();
-    reverse.reset();
-    swell.reset();
+    duck.forEach ([] (Dynamics& d) { d.envelope.reset(); });
+    pingPongLine.forEach ([] (DelayLine& line) { line.reset(); });
+    reverse.forEach ([] (Reverse& r) { r.reset(); });
+    swell.forEach ([] (Swell& s) { s.reset(); });
     loopLimiter.reset();
     resetModel();
-    lastChunkSilent = true;
+    lastChunkSilent.fill (true);
 }
 
-void AudioEffect::releaseResources()
+template <typename V>
+void BasicAudioEffect<V>::releaseResources()
 {
     const std::lock_guard<std::mutex> guard (lock);
     prepared = false;
-    std::vector<double>().swap (dryCopy);
-    std::vector<double>().swap (bypassCopy);
-    std::vector<double>().swap (modulationBlock);
-    pingPongLine.release();
-    reverse.release();
-    swell.release();
+    std::vector<V>().swap (dryCopy);
+    std::vector<V>().swap (bypassCopy);
+    std::vector<V>().swap (modulationBlock);
+    std::vector<double>().swap (laneScratch);
+    std::vector<V>().swap (work);
+    pingPongLine.forEach ([] (DelayLine& line) { line.release(); });
+    reverse.forEach ([] (Reverse& r) { r.release(); });
+    swell.forEach ([] (Swell& s) { s.release(); });
     releaseModel();
 }
 
-void AudioEffect::process (double* samples, int numSamples)
+template <typename V>
+void BasicAudioEffect<V>::runLanes (double* const* channels, int numSamples) noexcept
 {
     const std::unique_lock<std::mutex> guard (lock, std::try_to_lock);
 
@@ -100,7 +104,7 @@ void AudioEffect::process (double* samples, int numSamples)
 
     applyRecorded();
 
-    if (samples == nullptr || numSamples <= 0 || ! prepared.load())
+    if (channels == nullptr || channels[0] == nullptr || numSamples <= 0 || ! prepared.load())
         return;
 
     if (startAtTargets)
@@ -113,114 +117,182 @@ void AudioEffect::process (double* samples, int numSamples)
 
     // The copies hold blockSize samples: a longer block runs in pieces.
     for (int offset = 0; offset < numSamples; offset += blockSize)
-        processChunk (samples + offset, std::min (blockSize, numSamples - offset));
+    {
+        const int length = std::min (blockSize, numSamples - offset);
+        if constexpr (laneTotal == 1)
+        {
+            processChunk (channels[0] + offset, length);
+        }
+        else
+        {
+            std::array<double*, (size_t) laneTotal> at {};
+            for (size_t lane = 0; lane < at.size(); ++lane)
+                at[lane] = channels[lane] != nullptr ? channels[lane] + offset : nullptr;
+
+            V* const block = work.data();
+            for (int i = 0; i < length; ++i)
+                block[i] = loadLanes<V> (at.data(), i);
+            processChunk (block, length);
+            for (int i = 0; i < length; ++i)
+                storeLanes (at.data(), i, block[i]);
+        }
+    }
 }
 
-void AudioEffect::startGlidesAtTargets() noexcept
+template <typename V>
+void BasicAudioEffect<V>::startGlidesAtTargets() noexcept
 {
-    delayMs.jump (delayMs.target);
-    settleGlides();
+    delayMs.land (everyLane<V>());
+    settleGlides (everyLane<V>());
 }
 
-void AudioEffect::settleGlides() noexcept
+template <typename V>
+void BasicAudioEffect<V>::settleGlides (Mask lanes) noexcept
 {
     for (auto* glide : { &bypassGain, &inputGain, &effectGain, &dryGain, &wetGain, &levelGain, &feedback, &modDepthMs })
-        glide->jump (glide->target);
-    startModelGlidesAtTargets();
+        glide->land (lanes);
+    startModelGlidesAtTargets (lanes);
 }
 
-void AudioEffect::restartIfRequested() noexcept
+template <typename V>
+void BasicAudioEffect<V>::restartIfRequested() noexcept
 {
     if (! restartRequested.exchange (false))
         return;
 
-    // Over ringing echoes a step would click. With nothing sounding, a step
-    // moves nothing that is heard: the restart lands on its first sample, and
-    // the glides still under way (a value the host set just before) land
-    // where they were heading, so the block sounds as after a long silence.
-    if (! lastChunkSilent)
+    for (int lane = 0; lane < laneTotal; ++lane)
     {
-        restartModel ((int) std::lround (restartFadeMs * samplesPerMs));
-        return;
-    }
+        // Over ringing echoes a step would click. With nothing sounding, a
+        // step moves nothing that is heard: the restart lands on its first
+        // sample, and the glides still under way (a value the host set just
+        // before) land where they were heading, so the block sounds as after
+        // a long silence.
+        if (! lastChunkSilent[(size_t) lane])
+        {
+            restartModel (lane, (int) std::lround (restartFadeMs * samplesPerMs));
+            continue;
+        }
 
-    if (delayMs.current != delayMs.target)
-    {
-        delayMs.jump (delayMs.target);
-        followLandedDelay();
+        if (laneOf (delayMs.current, lane) != laneOf (delayMs.target, lane))
+        {
+            delayMs.land (onlyLane<V> (lane));
+            followLandedDelay (lane);
+        }
+        settleGlides (onlyLane<V> (lane));
+        restartModel (lane, 0);
     }
-    settleGlides();
-    restartModel (0);
 }
 
-void AudioEffect::processChunk (double* samples, int numSamples) noexcept
+template <typename V>
+void BasicAudioEffect<V>::processChunk (V* samples, int numSamples) noexcept
 {
     commonHead (samples, numSamples);
 
-    if (pingPongOn && channel == 1)
-        pingPongOffset (samples, numSamples);
+    if (pingPongOn)
+        forEachLane (samples, numSamples, [this] (int lane, double* s, int n) {
+            if (laneChannel[(size_t) lane] == 1)
+                pingPongOffset (lane, s, n);
+        });
 
     processModel (samples, numSamples);
-    lastChunkSilent = allZero (dryCopy.data(), numSamples) && allZero (samples, numSamples);
+
+    // Per lane: any sample in or out not zero. The scan stops once every
+    // lane has sounded.
+    Mask sounding {};
+    for (const V* block : { (const V*) dryCopy.data(), (const V*) samples })
+        for (int i = 0; i < numSamples && ! allLanes (sounding); ++i)
+            sounding = eitherMask (sounding, block[i] != 0.0);
+    for (int lane = 0; lane < laneTotal; ++lane)
+        lastChunkSilent[(size_t) lane] = ! laneOf (sounding, lane);
+
     commonTail (samples, numSamples);
 }
 
-void AudioEffect::commonHead (double* samples, int numSamples) noexcept
+template <typename V>
+void BasicAudioEffect<V>::commonHead (V* samples, int numSamples) noexcept
 {
     // The ramp and the gate run on copies held in locals for the block: the
     // stores to the copies and the block could alias the members, which
     // would send the gate's state through memory on every sample.
-    Glide ramp = inputGain;
-    InputGate inputGate = gate;
-    double* const dry = dryCopy.data();
-    double* const bypass = bypassCopy.data();
+    BasicGlide<V> ramp = inputGain;
+    BasicInputGate<V> inputGate = gate;
+    V* const dry = dryCopy.data();
+    V* const bypass = bypassCopy.data();
 
-    for (int i = 0; i < numSamples; ++i)
+    // A non-finite input sample would poison the delay memory for good.
+    auto finite = [] (V x) noexcept { return select (laneIsFinite (x), x, V {}); };
+
+    if (ramp.settled())
     {
-        // A non-finite input sample would poison the delay memory for good.
-        const double x = std::isfinite (samples[i]) ? samples[i] : 0.0;
-        dry[i] = x;
-        bypass[i] = x;
+        const V gain = ramp.current;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const V x = finite (samples[i]);
+            dry[i] = x;
+            bypass[i] = x;
+            samples[i] = inputGate.process (x * gain);
+        }
+    }
+    else
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const V x = finite (samples[i]);
+            dry[i] = x;
+            bypass[i] = x;
 
-        const double ramped = x * ramp.current;
-        ramp.step();
-        samples[i] = inputGate.process (ramped);
+            const V ramped = x * ramp.current;
+            ramp.step();
+            samples[i] = inputGate.process (ramped);
+        }
     }
 
     inputGain = ramp;
     gate = inputGate;
 }
 
-void AudioEffect::pingPongOffset (double* samples, int numSamples) noexcept
+template <typename V>
+void BasicAudioEffect<V>::pingPongOffset (int lane, double* samples, int numSamples) noexcept
 {
-    const double maxDelay = (double) (pingPongLine.size - 1);
-    const double halfDelay = std::clamp (delayMs.current * 0.5 * sampleRate / 1000.0, 1.0, std::max (1.0, maxDelay));
+    DelayLine& line = pingPongLine[(size_t) lane];
+    const double maxDelay = (double) (line.size - 1);
+    const double halfDelay = std::clamp (laneOf (delayMs.current, lane) * 0.5 * sampleRate / 1000.0, 1.0, std::max (1.0, maxDelay));
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double delayed = pingPongLine.read (halfDelay);
-        pingPongLine.write (samples[i]);
+        const double delayed = line.read (halfDelay);
+        line.write (samples[i]);
         samples[i] = delayed;
     }
 }
 
-void AudioEffect::reverseBlock (double* samples, int numSamples) noexcept
+template <typename V>
+void BasicAudioEffect<V>::reverseBlock (V* samples, int numSamples) noexcept
 {
-    if (reverseOn)
-        reverse.process (samples, numSamples, (int) (delayMs.current * sampleRate / 1000.0));
+    if (! reverseOn)
+        return;
+
+    forEachLane (samples, numSamples, [this] (int lane, double* s, int n) {
+        reverse[(size_t) lane].process (s, n, (int) (laneOf (delayMs.current, lane) * sampleRate / 1000.0));
+    });
 }
 
-void AudioEffect::commonTail (double* samples, int numSamples) noexcept
+template <typename V>
+void BasicAudioEffect<V>::commonTail (V* samples, int numSamples) noexcept
 {
     if (duckOn)
     {
-        for (int i = 0; i < numSamples; ++i)
+        for (int lane = 0; lane < laneTotal; ++lane)
         {
-            const double levelDb = duck.envelope.process (dryCopy[(size_t) i]);
-            double gainDb = duck.calculateGain (levelDb);
-            if (std::abs (gainDb) > duck.rangeDb)
-                gainDb = std::copysign (duck.rangeDb, gainDb);
-            samples[i] *= decibelsToGain (gainDb) * duck.makeup;
+            Dynamics& d = duck[(size_t) lane];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const double levelDb = d.envelope.process (laneOf (dryCopy[(size_t) i], lane));
+                double gainDb = d.calculateGain (levelDb);
+                if (std::abs (gainDb) > d.rangeDb)
+                    gainDb = std::copysign (d.rangeDb, gainDb);
+                laneRef (samples[i], lane) *= decibelsToGain (gainDb) * d.makeup;
+            }
         }
     }
 
@@ -228,14 +300,13 @@ void AudioEffect::commonTail (double* samples, int numSamples) noexcept
 
     // Settled gains (most blocks) are constants of the block: one loop
     // without the glide steps, free to run several samples at once.
-    const bool settled = wetGain.current == wetGain.target && dryGain.current == dryGain.target
-                      && levelGain.current == levelGain.target && effectGain.current == effectGain.target
-                      && bypassGain.current == bypassGain.target;
+    const bool settled = wetGain.settled() && dryGain.settled() && levelGain.settled() && effectGain.settled()
+                      && bypassGain.settled();
     if (settled)
     {
-        const double wet = wetGain.current * wetTrim;
-        const double dry = dryGain.current, level = levelGain.current, effect = effectGain.current;
-        const double bypass = bypassGain.current;
+        const V wet = wetGain.current * wetTrim;
+        const V dry = dryGain.current, level = levelGain.current, effect = effectGain.current;
+        const V bypass = bypassGain.current;
         if (dryOn)
             for (int i = 0; i < numSamples; ++i)
                 samples[i] = (dryCopy[(size_t) i] * dry + wet * samples[i]) * level * effect + bypassCopy[(size_t) i] * bypass;
@@ -247,7 +318,7 @@ void AudioEffect::commonTail (double* samples, int numSamples) noexcept
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double wet = wetGain.current * wetTrim * samples[i];
+        const V wet = wetGain.current * wetTrim * samples[i];
 
         samples[i] = dryOn ? (dryCopy[(size_t) i] * dryGain.current + wet) * levelGain.current * effectGain.current
                                  + bypassCopy[(size_t) i] * bypassGain.current
@@ -261,7 +332,8 @@ void AudioEffect::commonTail (double* samples, int numSamples) noexcept
     }
 }
 
-void AudioEffect::setActive (bool on) noexcept
+template <typename V>
+void BasicAudioEffect<V>::setActive (bool on) noexcept
 {
     bypassed = ! on;
     inputGain.setTarget (on ? 1.0 : 0.0);
@@ -273,7 +345,8 @@ void AudioEffect::setActive (bool on) noexcept
     }
 }
 
-void AudioEffect::setTrails (bool on) noexcept
+template <typename V>
+void BasicAudioEffect<V>::setTrails (bool on) noexcept
 {
     trails = on;
     const bool effectAudible = on || ! bypassed;
@@ -281,7 +354,8 @@ void AudioEffect::setTrails (bool on) noexcept
     bypassGain.setTarget (effectAudible ? 0.0 : 1.0);
 }
 
-void AudioEffect::setMix (float value) noexcept
+template <typename V>
+void BasicAudioEffect<V>::setMix (float value) noexcept
 {
     // Below 0.75 the wet rises with the square of the setting under a full
     // dry; above it the dry falls linearly under a full wet.
@@ -300,57 +374,25 @@ void AudioEffect::setMix (float value) noexcept
     }
 }
 
-bool AudioEffect::accepts (int index, float value) noexcept
+template <typename V>
+void BasicAudioEffect<V>::setChannel (int lane, int newChannel) noexcept
 {
-    // A non-finite value never reaches the signal path; the last good one stays.
-    if (! ParamInbox::holds (index) || ! std::isfinite (value))
-        return false;
-
-    switch (index)
-    {
-        case ParamIndex::channel:
-            return (int) value == 0 || (int) value == 1;
-        // Rates and times at or below zero would stop or reverse the oscillators and envelopes.
-        case ParamIndex::modRate:
-        case ParamIndex::swellRise:
-        case ParamIndex::duckRelease:
-            return value > 0.0f;
-        default:
-            return true;
-    }
+    laneChannel[(size_t) lane] = newChannel;
+    laneRef (lfoPhaseOffset, lane) = newChannel == 1 ? 0.25 : 0.0;
 }
 
-void AudioEffect::setParam (int index, float value)
-{
-    if (! accepts (index, value))
-        return;
-
-    recorded.post (index, value);
-
-    // Before prepare no block runs, so the value can take effect at once; the
-    // lock is only tried, since the audio thread may deliver changes too.
-    if (! prepared.load())
-    {
-        const std::unique_lock<std::mutex> guard (lock, std::try_to_lock);
-        if (guard.owns_lock())
-            applyRecorded();
-    }
-}
-
-void AudioEffect::applyRecorded() noexcept
-{
-    recorded.deliver ([this] (int index, float value) { applyParam (index, value); });
-}
-
-void AudioEffect::applyParam (int index, float value) noexcept
+template <typename V>
+void BasicAudioEffect<V>::applyParam (int index, float value) noexcept
 {
     const double v = value;
 
     switch (index)
     {
+        // One lane serves the channel set; the lanes of a pair serve their
+        // own channels, whatever is set.
         case ParamIndex::channel:
-            channel = (int) value;
-            lfoPhaseOffset = channel == 1 ? 0.25 : 0.0;
+            if (laneTotal == 1)
+                setChannel (0, (int) value);
             break;
         case ParamIndex::active:            setActive (value != 0.0f); break;
         case ParamIndex::dryOn:             dryOn = value != 0.0f; break;
@@ -385,13 +427,19 @@ void AudioEffect::applyParam (int index, float value) noexcept
             modDepthMs.setTarget (v * v * constants.maxModDepthMs);
             break;
         case ParamIndex::modFeedback:       break;
-        case ParamIndex::lfoPhaseOffset:    lfoPhaseOffset = v; break;
+        case ParamIndex::lfoPhaseOffset:    lfoPhaseOffset = splat<V> (v); break;
         case ParamIndex::lfoPhase:          break;
-        case ParamIndex::duckThreshold:     duck.thresholdDb = v; break;
-        case ParamIndex::swellRise:         swell.setRise (v); break;
+        case ParamIndex::duckThreshold:
+            duck.forEach ([v] (Dynamics& d) { d.thresholdDb = v; });
+            break;
+        case ParamIndex::swellRise:
+            swell.forEach ([v] (Swell& s) { s.setRise (v); });
+            break;
         case ParamIndex::duckRelease:
-            duck.envelope.releaseMs = v;
-            duck.envelope.calculateCoefficients();
+            duck.forEach ([v] (Dynamics& d) {
+                d.envelope.releaseMs = v;
+                d.envelope.calculateCoefficients();
+            });
             break;
         case ParamIndex::drive:             distortion.setGain (v * constants.driveScale); break;
         case ParamIndex::mix:               setMix (value); break;
@@ -417,12 +465,5 @@ void AudioEffect::applyParam (int index, float value) noexcept
     onParam (index, v);
 }
 
-float AudioEffect::getParam (int index) const
-{
-    switch (index)
-    {
-        case ParamIndex::active: return switchedOn (index, true) ? 1.0f : 0.0f;
-        case ParamIndex::dryOn:  return switchedOn (index, true) ? 1.0f : 0.0f;
-        default:                 return -1.0f;
-    }
-}
+template class BasicAudioEffect<double>;
+template class BasicAudioEffect<LanePair>;

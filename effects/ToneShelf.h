@@ -12,10 +12,11 @@ struct ToneShelfRule
     double highHz;
 
     // The shelf a model starts with: slope 0.5 at the high corner, flat.
-    Biquad makeShelf() const noexcept { return Biquad (Biquad::highShelf, highHz, 0.5, 0.0); }
+    template <typename V = double>
+    BasicBiquad<V> makeShelf() const noexcept { return BasicBiquad<V> (Biquad::highShelf, highHz, 0.5, 0.0); }
 
     // Coefficients are recomputed only for a corner or gain that changed.
-    void apply (Biquad& shelf, double tone) const noexcept
+    void apply (BiquadDesign& shelf, double tone) const noexcept
     {
         shelf.setFrequency (tone < 0.5 ? lowHz : highHz);
         shelf.setGainDb (tone * 24.0 - 12.0);

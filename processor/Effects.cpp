@@ -19,8 +19,8 @@ const std::array<const char*, 11> effectDisplayNames { {
 
 namespace
 {
-template <typename Model>
-std::unique_ptr<AudioEffect> make()
+template <typename Model, typename Built = AudioEffect>
+std::unique_ptr<Built> make()
 {
     return std::make_unique<Model>();
 }
@@ -29,6 +29,12 @@ struct ModelEntry
 {
     int effect;
     std::unique_ptr<AudioEffect> (*create)();
+};
+
+struct PairedEntry
+{
+    int effect;
+    std::unique_ptr<PairedEffect> (*create)();
 };
 
 // The models that exist; every other number leaves the slots empty.
@@ -45,11 +51,24 @@ constexpr ModelEntry registry[] {
     { Processor::multiheadTape, make<MultiheadTapeDelay> },
     { Processor::digital, make<DigitalDelay> },
 };
+
+// The models with a paired build.
+constexpr PairedEntry pairedRegistry[] {
+    { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
+};
 } // namespace
 
 std::unique_ptr<AudioEffect> createEffectModel (int effect)
 {
     for (const auto& entry : registry)
+        if (entry.effect == effect)
+            return entry.create();
+    return nullptr;
+}
+
+std::unique_ptr<PairedEffect> createPairedEffectModel (int effect)
+{
+    for (const auto& entry : pairedRegistry)
         if (entry.effect == effect)
             return entry.create();
     return nullptr;

@@ -30,6 +30,11 @@ inline constexpr int lastEffect = digital;
 // Display names, in Effect order (index 0 is Effect 1).
 extern const std::array<const char*, 11> effectDisplayNames;
 
-// A new instance of the model of `effect`, or nothing for a number that has
-// no model.
+// A new instance of the model of `effect` for one channel, or nothing for a
+// number that has no model.
 std::unique_ptr<AudioEffect> createEffectModel (int effect);
+
+// A new instance of the model of `effect` for both channels of a stereo pair
+// in one pass (the same signal path over two lanes), or nothing for a number
+// whose model has no paired build.
+std::unique_ptr<PairedEffect> createPairedEffectModel (int effect);

@@ -51,6 +51,21 @@ void NebulonAudioProcessor::buildRequestedModels()
 NebulonAudioProcessor::ModelPair NebulonAudioProcessor::buildModels (int effect)
 {
     ModelPair pair;
+
+    // Two channels out: both in one pass, where the model has a paired build.
+    if (createPairedModel != nullptr && getTotalNumOutputChannels() == 2)
+    {
+        if (auto paired = createPairedModel (effect))
+        {
+            paired->prepare (modelSampleRate.load(), modelBlockSize.load());
+            auto& model = *paired;
+            handOverParameters (effect, false, [this] (const char* id) { return rawValue (id); },
+                                [&model] (int index, float value) { model.setParam (index, value); });
+            pair[0] = std::move (paired);
+            return pair;
+        }
+    }
+
     for (size_t i = 0; i < pair.size(); ++i)
     {
         pair[i] = createModel (effect);

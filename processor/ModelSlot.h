@@ -1,13 +1,14 @@
 #pragma once
 
-#include "effects/AudioEffect.h"
+#include "effects/EffectModel.h"
 
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-// One channel's model. The audio thread only ever tries `mutex`; replacing,
+// The model of one channel, or of a pair of channels from this slot's on
+// (EffectModel::lanes()). The audio thread only ever tries `mutex`; replacing,
 // preparing and releasing the model wait for it.
 //
 // Parameter changes reach the model without that lock, from whichever thread
@@ -18,12 +19,12 @@
 // waits.
 struct ModelSlot
 {
-    std::unique_ptr<AudioEffect> model;
+    std::unique_ptr<EffectModel> model;
     double sampleRate = 48000.0;
     int blockSize = 1024;
     std::mutex mutex;
 
-    std::atomic<AudioEffect*> reachable { nullptr };
+    std::atomic<EffectModel*> reachable { nullptr };
     std::atomic<int> forwardsInFlight { 0 };
 
     void forward (int index, float value) noexcept

@@ -34,13 +34,16 @@ std::vector<int> makeSubdivisionMap()
 }
 } // namespace
 
-NebulonAudioProcessor::NebulonAudioProcessor (ModelFactory modelFactory)
+NebulonAudioProcessor::NebulonAudioProcessor() : NebulonAudioProcessor (createEffectModel, createPairedEffectModel) {}
+
+NebulonAudioProcessor::NebulonAudioProcessor (ModelFactory modelFactory, PairedModelFactory pairedFactory)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       effectNames (makeEffectNames()),
       parameterIds (makeParameterIds()),
       createModel (modelFactory != nullptr ? modelFactory : createEffectModel),
+      createPairedModel (modelFactory != nullptr ? pairedFactory : createPairedEffectModel),
       subdivisionMap (makeSubdivisionMap()),
       parameters (*this, nullptr, "Parameters", createParameterLayout()),
       scratch (2, 1024)
@@ -166,18 +169,27 @@ void NebulonAudioProcessor::copyMonoToStereo (juce::AudioBuffer<Sample>& buffer)
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 }
 
-void NebulonAudioProcessor::processSlot (int channel, double* samples, int numSamples) noexcept
+void NebulonAudioProcessor::processSlots (double* const* channels, int numChannels, int numSamples) noexcept
 {
-    auto& slot = slots[(size_t) channel];
-    const std::unique_lock<std::mutex> guard (slot.mutex, std::try_to_lock);
+    // Slot c serves the channels from c on: one, or two for a paired model
+    // (whose second is missing when the block has one channel only).
+    std::array<double*, 3> serving { nullptr, nullptr, nullptr };
+    for (int c = 0; c < numChannels; ++c)
+        serving[(size_t) c] = channels[c];
 
-    // A slot being replaced or prepared passes this block unprocessed.
-    if (guard.owns_lock() && slot.model != nullptr)
+    for (int channel = 0; channel < numChannels; ++channel)
     {
-        if (restartPending[(size_t) channel])
-            slot.model->restartModulation();
-        restartPending[(size_t) channel] = false;
-        slot.model->process (samples, numSamples);
+        auto& slot = slots[(size_t) channel];
+        const std::unique_lock<std::mutex> guard (slot.mutex, std::try_to_lock);
+
+        // A slot being replaced or prepared passes this block unprocessed.
+        if (guard.owns_lock() && slot.model != nullptr)
+        {
+            if (restartPending[(size_t) channel])
+                slot.model->restartModulation();
+            restartPending[(size_t) channel] = false;
+            slot.model->processLanes (serving.data() + channel, numSamples);
+        }
     }
 }
 
@@ -250,8 +262,7 @@ void NebulonAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
                 work[i] = silent ? 0.0 : (double) source[i];
         }
 
-        for (int channel = 0; channel < numChannels; ++channel)
-            processSlot (channel, scratch.getWritePointer (channel), length);
+        processSlots (scratch.getArrayOfWritePointers(), numChannels, length);
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
@@ -271,9 +282,7 @@ void NebulonAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juc
 
     // The models run the host buffer in place; each one splits a block longer
     // than it was prepared for.
-    const int numChannels = numChannelsToProcess (buffer.getNumChannels());
-    for (int channel = 0; channel < numChannels; ++channel)
-        processSlot (channel, buffer.getWritePointer (channel), buffer.getNumSamples());
+    processSlots (buffer.getArrayOfWritePointers(), numChannelsToProcess (buffer.getNumChannels()), buffer.getNumSamples());
 }
 
 void NebulonAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -24,10 +24,16 @@ class NebulonAudioProcessor : public juce::AudioProcessor,
 {
 public:
     using ModelFactory = std::unique_ptr<AudioEffect> (*) (int effect);
+    using PairedModelFactory = std::unique_ptr<PairedEffect> (*) (int effect);
 
-    // `modelFactory` builds the model of an Effect number; tests substitute
-    // their own to watch what the models receive.
-    explicit NebulonAudioProcessor (ModelFactory modelFactory = createEffectModel);
+    // A stereo layout runs both channels through one paired model where
+    // the model has a paired build, otherwise (and in a mono layout) one
+    // model per channel.
+    NebulonAudioProcessor();
+    // `modelFactory` builds the one-channel model of an Effect number and
+    // `pairedFactory` the paired one (none: one model per channel); tests
+    // substitute their own to watch what the models receive.
+    explicit NebulonAudioProcessor (ModelFactory modelFactory, PairedModelFactory pairedFactory = nullptr);
     ~NebulonAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -95,9 +101,10 @@ public:
     // parameter's atomic value, which tempo sync writes from the audio thread.
     float getDelayTimeInUse() const noexcept { return rawValue ("delayTime"); }
 
-    // The model that serves `channel` (0 or 1), for inspection on the message
-    // thread; null while the slot is empty.
-    AudioEffect* getModel (int channel) const noexcept { return slots[(size_t) channel].model.get(); }
+    // The model of slot `channel` (0 or 1), which serves that channel and,
+    // when paired (lanes() == 2), the next; for inspection on the message
+    // thread. Null while the slot is empty: slot 1 is, beside a paired model.
+    EffectModel* getModel (int channel) const noexcept { return slots[(size_t) channel].model.get(); }
 
     const std::array<juce::String, 11> effectNames;
     const std::array<juce::String, numParameters> parameterIds;
@@ -115,7 +122,7 @@ private:
     void requestModels (int effect) noexcept;
     void buildRequestedModels();
 
-    using ModelPair = std::array<std::unique_ptr<AudioEffect>, 2>;
+    using ModelPair = std::array<std::unique_ptr<EffectModel>, 2>;
     ModelPair buildModels (int effect);
     // Puts the pair into both slots at once, unless a newer request than
     // `serial` exists; the models it replaces end up in `pair`.
@@ -144,10 +151,13 @@ private:
     void copyMonoToStereo (juce::AudioBuffer<Sample>& buffer) const noexcept;
     template <typename Sample>
     void processChannelsInPlace (juce::AudioBuffer<Sample>& buffer, int offset, int numSamples, int numChannels) noexcept;
-    void processSlot (int channel, double* samples, int numSamples) noexcept;
+    // Runs each slot's model on the channels it serves; channels[c] for c
+    // below numChannels, the rest missing.
+    void processSlots (double* const* channels, int numChannels, int numSamples) noexcept;
     int numChannelsToProcess (int bufferChannels) const noexcept;
 
     const ModelFactory createModel;
+    const PairedModelFactory createPairedModel;
     std::atomic<int> subdivisionCode { 0 };
     const std::vector<int> subdivisionMap;
 

@@ -29,15 +29,6 @@ class AllModels : public testing::TestWithParam<int>
 protected:
     std::unique_ptr<AudioEffect> make() const { return createEffectModel (GetParam()); }
 };
-
-std::string modelName (const testing::TestParamInfo<int>& info)
-{
-    std::string name;
-    for (const char* c = effectDisplayNames[(size_t) info.param - 1]; *c != 0; ++c)
-        if (std::isalnum ((unsigned char) *c))
-            name += *c;
-    return name;
-}
 } // namespace
 
 TEST_P (AllModels, NoiseThenSilenceStaysFiniteBoundedAndDecaysAtEveryRateAndBlockSize)

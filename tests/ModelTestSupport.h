@@ -4,7 +4,11 @@
 #include "effects/ParamIndex.h"
 #include "processor/Effects.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cctype>
+#include <string>
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -138,6 +142,16 @@ double toneDifferenceDb (float tone, float againstTone, double hz, double sample
     load (shaped, sampleRate, 512, wetOnlySettings (50.0f, 0.0f, tone));
     load (reference, sampleRate, 512, wetOnlySettings (50.0f, 0.0f, againstTone));
     return steadyToneDb (shaped, hz, 0.01, sampleRate) - steadyToneDb (reference, hz, 0.01, sampleRate);
+}
+
+// A test name for an Effect number: its display name without spaces or signs.
+inline std::string modelName (const testing::TestParamInfo<int>& info)
+{
+    std::string name;
+    for (const char* c = effectDisplayNames[(size_t) info.param - 1]; *c != 0; ++c)
+        if (std::isalnum ((unsigned char) *c))
+            name += *c;
+    return name;
 }
 
 // The Effect numbers that have a model.

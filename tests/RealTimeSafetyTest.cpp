@@ -164,6 +164,16 @@ TEST (RealTimeSafety, ProgramAutomationOnTheAudioThreadNeitherAllocatesNorWaits)
     EXPECT_EQ (lockWaits, 0u);
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return processor.modelsFollowProgram(); }));
+    // Both channels in one paired model where the model has one, otherwise
+    // a model per channel.
+    if (const auto expectedPair = createPairedEffectModel (lastEffect))
+    {
+        ASSERT_NE (processor.getModel (0), nullptr);
+        EXPECT_EQ (typeid (*processor.getModel (0)), typeid (*expectedPair));
+        EXPECT_TRUE (processor.getModel (0)->isPrepared());
+        EXPECT_EQ (processor.getModel (1), nullptr);
+        return;
+    }
     const auto expected = createEffectModel (lastEffect);
     for (int channel = 0; channel < 2; ++channel)
     {

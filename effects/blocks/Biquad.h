@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/lanes/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -16,7 +18,10 @@
 //
 // For the shelves q is the shelf slope S. Only the shelves and the peaking
 // type use gainDb; the first-order and coincident-pole types ignore q.
-struct Biquad
+//
+// BiquadDesign holds the design and its coefficients; BasicBiquad adds the
+// history, per lane (V, see Lanes.h): the lanes share the coefficients.
+struct BiquadDesign
 {
     enum Type : int
     {
@@ -43,10 +48,9 @@ struct Biquad
     double q = 0.7071;
     double gainDb = 0.0;
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
 
-    explicit Biquad (int filterType = highShelf, double frequencyHz = 1000.0,
-                     double quality = 0.7071, double gain = 0.0) noexcept
+    explicit BiquadDesign (int filterType = highShelf, double frequencyHz = 1000.0,
+                           double quality = 0.7071, double gain = 0.0) noexcept
         : type (filterType), frequency (frequencyHz), q (quality), gainDb (gain)
     {
         calculateCoefficients();
@@ -177,13 +181,6 @@ struct Biquad
         a2 = na2 / na0;
     }
 
-    void prepare (double newSampleRate) noexcept
-    {
-        sampleRate = newSampleRate;
-        calculateCoefficients();
-        reset();
-    }
-
     void setFrequency (double hz) noexcept
     {
         if (hz != frequency)
@@ -211,56 +208,6 @@ struct Biquad
         }
     }
 
-    void reset() noexcept { x1 = x2 = y1 = y2 = 0.0; }
-
-    // The new input enters the sum last: where filters run in a chain within
-    // each sample, the next filter waits on one multiplication and one
-    // addition, not on the whole sum; the history terms are ready early.
-    double process (double x) noexcept
-    {
-        const double y = b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1 + b0 * x;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-
-    // The same filter summed for a pass over a block, where the inputs are at
-    // hand early: the previous output enters last, so each sample waits on
-    // the filter's own recursion for one multiplication and one subtraction.
-    double processInputFirst (double x) noexcept
-    {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
-        return y;
-    }
-
-    // The history is held in locals over the block: the stores to the block
-    // could alias the members, which would otherwise send every sample's
-    // history through memory. The sum is the one of processInputFirst.
-    void process (double* samples, int numSamples) noexcept
-    {
-        double h1 = x1, h2 = x2, g1 = y1, g2 = y2;
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const double x = samples[i];
-            const double y = b0 * x + b1 * h1 + b2 * h2 - a2 * g2 - a1 * g1;
-            h2 = h1;
-            h1 = x;
-            g2 = g1;
-            g1 = y;
-            samples[i] = y;
-        }
-        x1 = h1;
-        x2 = h2;
-        y1 = g1;
-        y2 = g2;
-    }
-
 private:
     // 2·sqrt(A)·beta of the shelves, beta = (s/2)·sqrt((1/S − 1)(A + 1/A) + 2).
     // A slope so steep that the root turns negative would give NaN; it is
@@ -273,17 +220,84 @@ private:
     }
 };
 
+template <typename V>
+struct BasicBiquad : BiquadDesign
+{
+    V x1 {}, x2 {}, y1 {}, y2 {};
+
+    using BiquadDesign::BiquadDesign;
+
+    void prepare (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        calculateCoefficients();
+        reset();
+    }
+
+    void reset() noexcept { x1 = x2 = y1 = y2 = V {}; }
+
+    // The new input enters the sum last: where filters run in a chain within
+    // each sample, the next filter waits on one multiplication and one
+    // addition, not on the whole sum; the history terms are ready early.
+    V process (V x) noexcept
+    {
+        const V y = b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1 + b0 * x;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    // The same filter summed for a pass over a block, where the inputs are at
+    // hand early: the previous output enters last, so each sample waits on
+    // the filter's own recursion for one multiplication and one subtraction.
+    V processInputFirst (V x) noexcept
+    {
+        const V y = b0 * x + b1 * x1 + b2 * x2 - a2 * y2 - a1 * y1;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+
+    // The history is held in locals over the block: the stores to the block
+    // could alias the members, which would otherwise send every sample's
+    // history through memory. The sum is the one of processInputFirst.
+    void process (V* samples, int numSamples) noexcept
+    {
+        V h1 = x1, h2 = x2, g1 = y1, g2 = y2;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const V x = samples[i];
+            const V y = b0 * x + b1 * h1 + b2 * h2 - a2 * g2 - a1 * g1;
+            h2 = h1;
+            h1 = x;
+            g2 = g1;
+            g1 = y;
+            samples[i] = y;
+        }
+        x1 = h1;
+        x2 = h2;
+        y1 = g1;
+        y2 = g2;
+    }
+};
+
+using Biquad = BasicBiquad<double>;
+
 // Runs a block through filters in series, each sample through all of them in
 // turn (summed as processInputFirst). The filters work on copies held in
 // locals for the block, so their histories stay in registers and the
 // filters' recursions overlap instead of each waiting for a pass of its own.
-template <typename... Filters>
-void processInSeries (double* samples, int numSamples, Filters&... filters) noexcept
+template <typename V, typename... Filters>
+void processInSeries (V* samples, int numSamples, Filters&... filters) noexcept
 {
     auto local = std::make_tuple (filters...);
     for (int i = 0; i < numSamples; ++i)
     {
-        double x = samples[i];
+        V x = samples[i];
         std::apply ([&x] (auto&... f) { ((x = f.processInputFirst (x)), ...); }, local);
         samples[i] = x;
     }
@@ -292,23 +306,31 @@ void processInSeries (double* samples, int numSamples, Filters&... filters) noex
 
 // A first-order section (types 0, 5 and 9): its b2 and a2 are zero, so the
 // two terms of the older history are left out; the result is the same.
-struct FirstOrderBiquad : Biquad
+template <typename V>
+struct BasicFirstOrderBiquad : BasicBiquad<V>
 {
-    using Biquad::Biquad;
+    using BasicBiquad<V>::BasicBiquad;
+    using BasicBiquad<V>::b0;
+    using BasicBiquad<V>::b1;
+    using BasicBiquad<V>::a1;
+    using BasicBiquad<V>::x1;
+    using BasicBiquad<V>::y1;
 
-    double process (double x) noexcept
+    V process (V x) noexcept
     {
-        const double y = b1 * x1 - a1 * y1 + b0 * x;
+        const V y = b1 * x1 - a1 * y1 + b0 * x;
         x1 = x;
         y1 = y;
         return y;
     }
 
-    double processInputFirst (double x) noexcept
+    V processInputFirst (V x) noexcept
     {
-        const double y = b0 * x + b1 * x1 - a1 * y1;
+        const V y = b0 * x + b1 * x1 - a1 * y1;
         x1 = x;
         y1 = y;
         return y;
     }
 };
+
+using FirstOrderBiquad = BasicFirstOrderBiquad<double>;

@@ -2,17 +2,25 @@
 
 #include "Glide.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 // Circular delay line. The owner reads before it writes, so a read of D whole
 // samples returns the value written D samples earlier (1 ≤ D ≤ size − 1);
 // D = 0 addresses the slot about to be overwritten. Owners that write first
 // and then read get the value written D − 1 samples earlier.
-struct DelayLine
+//
+// Each slot holds a sample of every lane (V, see Lanes.h); the lanes are
+// written together, and a read at one delay for all lanes or at a delay per
+// lane returns per lane what the scalar line returns.
+template <typename V>
+struct BasicDelayLine
 {
     int size = 0;
-    std::vector<double> buffer;
+    std::vector<V> buffer;
     int writeIndex = 0;
     double lengthSamples = 0.0;
 
@@ -24,13 +32,13 @@ struct DelayLine
         if (! (lengthSamples >= 0.0))
             lengthSamples = 0.0;
         size = (int) lengthSamples + 2;
-        buffer.assign ((size_t) size, 0.0);
+        buffer.assign ((size_t) size, V {});
         writeIndex = 0;
     }
 
     void release()
     {
-        std::vector<double>().swap (buffer);
+        std::vector<V>().swap (buffer);
         size = 0;
         writeIndex = 0;
         lengthSamples = 0.0;
@@ -38,23 +46,68 @@ struct DelayLine
 
     void reset() noexcept
     {
-        std::fill (buffer.begin(), buffer.end(), 0.0);
+        std::fill (buffer.begin(), buffer.end(), V {});
         writeIndex = 0;
     }
 
     // Linear-interpolated read delaySamples behind writeIndex, clamped to
     // [0, size − 1]. An unallocated line reads 0.
-    double read (double delaySamples) const noexcept { return readAhead (delaySamples, 0); }
+    V read (double delaySamples) const noexcept { return readAhead (delaySamples, 0); }
+
+    // A read at a delay of its own in each lane: per lane what read() of
+    // that lane's delay returns, with the clamp, the split into whole samples
+    // and fraction, and the interpolation done for both lanes at once.
+    template <typename W = V, typename = std::enable_if_t<laneCount<W> == 2>>
+    V read (V delaySamples) const noexcept
+    {
+        if (size <= 0)
+            return V {};
+
+        const V longest = splat<V> ((double) (size - 1));
+        V t = delaySamples;
+        t = select (t > longest, longest, select (t >= 0.0, t, V {})); // NaN reads at 0
+        const __m128i whole = _mm_cvttpd_epi32 ((__m128d) t);
+        const V fraction = t - (V) _mm_cvtepi32_pd (whole);
+
+        const V* b = buffer.data();
+        int i0[2], i1[2];
+        const int wholes[2] = { _mm_cvtsi128_si32 (whole), _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1)) };
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            int i = writeIndex - wholes[lane];
+            i += i < 0 ? size : 0;
+            i -= i >= size ? size : 0;
+            i0[lane] = i;
+            i1[lane] = i - 1 < 0 ? i - 1 + size : i - 1;
+        }
+        const V s0 { b[i0[0]][0], b[i0[1]][1] };
+        const V s1 { b[i1[0]][0], b[i1[1]][1] };
+        return s0 + (s1 - s0) * fraction;
+    }
 
     // What read (delaySamples) will return once `ahead` more samples are
     // written, for owners that write a run of samples only after reading
     // all of it. The read must not reach those samples: a delay of at most
     // `ahead` whole samples would (see longestRunBefore).
-    double readAhead (double delaySamples, int ahead) const noexcept
+    V readAhead (double delaySamples, int ahead) const noexcept
     {
         if (size <= 0)
-            return 0.0;
+            return V {};
 
+        const auto [i0, i1, fraction] = readPoints (delaySamples, ahead);
+        const V* b = buffer.data();
+        return b[i0] + (b[i1] - b[i0]) * fraction;
+    }
+
+    struct ReadPoints
+    {
+        int i0, i1;
+        double fraction;
+    };
+
+    // The two slots a read interpolates between and the weight of the older.
+    ReadPoints readPoints (double delaySamples, int ahead) const noexcept
+    {
         double t = delaySamples;
         if (t > (double) (size - 1))
             t = (double) (size - 1);
@@ -70,9 +123,7 @@ struct DelayLine
         int i1 = i0 - 1;
         if (i1 < 0)
             i1 += size;
-
-        const double* b = buffer.data();
-        return b[i0] + (b[i1] - b[i0]) * fraction;
+        return { i0, i1, fraction };
     }
 
     // The longest run of samples that may be read with readAhead before any
@@ -88,10 +139,10 @@ struct DelayLine
     }
 
     // Whole-sample read, clamped like read().
-    double readWhole (int delaySamples) const noexcept
+    V readWhole (int delaySamples) const noexcept
     {
         if (size <= 0)
-            return 0.0;
+            return V {};
 
         const int whole = std::min (std::max (delaySamples, 0), size - 1);
         int i = writeIndex - whole;
@@ -100,7 +151,7 @@ struct DelayLine
         return buffer[(size_t) i];
     }
 
-    void write (double value) noexcept
+    void write (V value) noexcept
     {
         if (size <= 0)
             return;
@@ -111,21 +162,32 @@ struct DelayLine
     }
 };
 
+using DelayLine = BasicDelayLine<double>;
+
 // One sample of the delay-time glide: the time moves 1 / (target in samples)
 // of the remaining distance, so long delays glide slowly and short ones
-// quickly. Returns true when a step was taken (current differed from target),
-// which is when clock-driven models follow the new time.
-inline bool glideDelayTime (Glide& delayMs, double sampleRate) noexcept
+// quickly. Returns, per lane, whether a step was taken (current differed
+// from target), which is when clock-driven models follow the new time.
+template <typename V>
+inline LaneMask<V> glideDelayTime (BasicGlide<V>& delayMs, double sampleRate) noexcept
 {
-    if (delayMs.current == delayMs.target)
-        return false;
+    const LaneMask<V> moving = delayMs.current != delayMs.target;
+    if (! anyLane (moving))
+        return moving;
 
     // A target shorter than one sample would overshoot; such a step lands on
     // the target instead.
-    double k = 1000.0 / (delayMs.target * sampleRate);
-    if (! (k > 0.0 && k <= 1.0))
-        k = 1.0;
-
-    delayMs.current += (delayMs.target - delayMs.current) * k;
-    return true;
+    V k = 1000.0 / (delayMs.target * sampleRate);
+    if constexpr (laneCount<V> == 1)
+    {
+        if (! (k > 0.0 && k <= 1.0))
+            k = 1.0;
+        delayMs.current += (delayMs.target - delayMs.current) * k;
+    }
+    else
+    {
+        k = select (bothMasks (k > 0.0, k <= 1.0), k, splat<V> (1.0));
+        delayMs.current = select (moving, delayMs.current + (delayMs.target - delayMs.current) * k, delayMs.current);
+    }
+    return moving;
 }

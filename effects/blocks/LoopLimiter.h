@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effects/lanes/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,14 +22,19 @@
 // rest, a sample passes bit for bit: ordinary material at any feedback below
 // runaway is untouched. After a runaway the envelope comes back to rest once
 // it is within a billionth of full scale.
-struct LoopLimiter
+//
+// The envelope is held per lane (V, see Lanes.h); while every lane passes
+// untouched the lanes take the common path together, otherwise each lane
+// takes the scalar steps on its own.
+template <typename V>
+struct BasicLoopLimiter
 {
     static constexpr double fullScale = 1.0;
     static constexpr double releaseMs = 250.0;
     static constexpr double restTolerance = 1.0e-9;
 
     double release = std::exp (-1000.0 / (releaseMs * 48000.0)); // per sample
-    double envelope = fullScale;                                  // never below full scale
+    V envelope = splat<V> (fullScale);                            // never below full scale
 
     void prepare (double sampleRate) noexcept
     {
@@ -35,9 +42,22 @@ struct LoopLimiter
         reset();
     }
 
-    void reset() noexcept { envelope = fullScale; }
+    void reset() noexcept { envelope = splat<V> (fullScale); }
 
-    double process (double x) noexcept
+    // True while any lane holds its loop down.
+    bool engaged() const noexcept { return anyLane (envelope > fullScale); }
+
+    V process (V x) noexcept
+    {
+        // At rest and within full scale (so also finite) in every lane.
+        if (allLanes (bothMasks (envelope == fullScale, laneAbs (x) <= fullScale)))
+            return x;
+
+        return mapLanes (x, [this] (double lane, int index) { return limit (lane, laneRef (envelope, index)); });
+    }
+
+private:
+    double limit (double x, double& held) const noexcept
     {
         const double magnitude = std::abs (x);
 
@@ -46,17 +66,19 @@ struct LoopLimiter
         if (! std::isfinite (magnitude))
             return 0.0;
 
-        if (envelope == fullScale && magnitude <= fullScale)
+        if (held == fullScale && magnitude <= fullScale)
             return x;
 
-        envelope = std::max (magnitude, fullScale + (envelope - fullScale) * release);
+        held = std::max (magnitude, fullScale + (held - fullScale) * release);
 
-        if (magnitude <= fullScale && envelope - fullScale <= restTolerance * fullScale)
+        if (magnitude <= fullScale && held - fullScale <= restTolerance * fullScale)
         {
-            envelope = fullScale;
+            held = fullScale;
             return x;
         }
 
-        return x * (fullScale / envelope);
+        return x * (fullScale / held);
     }
 };
+
+using LoopLimiter = BasicLoopLimiter<double>;

@@ -43,12 +43,12 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int fadeSamples) override
+    void restartModel (int, int fadeSamples) override
     {
         lfo.restart (fadeSamples);
         clock.restart();
     }
-    void followLandedDelay() override { clock.setClock (clockHzForDelay (delayMs.current)); }
+    void followLandedDelay (int) override { clock.setClock (clockHzForDelay (delayMs.current)); }
 
     static constexpr ToneShelfRule toneRule { 1500.0, 2200.0 };
 

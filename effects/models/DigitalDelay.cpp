@@ -14,43 +14,51 @@ ModelConstants digitalConstants()
 }
 } // namespace
 
-DigitalDelay::DigitalDelay() : AudioEffect (digitalConstants()) {}
-
-void DigitalDelay::prepareModel()
+template <typename V>
+BasicDigitalDelay<V>::BasicDigitalDelay() : ModelBase<V> (digitalConstants())
 {
-    for (auto* filter : std::initializer_list<Biquad*> { &inputHighPass, &inputLowPass, &toneShelf })
+}
+
+template <typename V>
+void BasicDigitalDelay<V>::prepareModel()
+{
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &inputHighPass, &inputLowPass, &toneShelf })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
-    lfo.prepare (sampleRate);
+    lfo.forEach ([this] (Restartable<Lfo>& source) { source.prepare (sampleRate); });
 }
 
-void DigitalDelay::resetModel()
+template <typename V>
+void BasicDigitalDelay<V>::resetModel()
 {
-    for (auto* filter : std::initializer_list<Biquad*> { &inputHighPass, &inputLowPass, &toneShelf })
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &inputHighPass, &inputLowPass, &toneShelf })
         filter->reset();
 
     line.reset();
-    lfo.reset();
+    lfo.forEach ([] (Restartable<Lfo>& source) { source.reset(); });
 }
 
-void DigitalDelay::releaseModel()
+template <typename V>
+void BasicDigitalDelay<V>::releaseModel()
 {
     line.release();
 }
 
-void DigitalDelay::onParam (int index, double value)
+template <typename V>
+void BasicDigitalDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
         case ParamIndex::tone:     toneRule.apply (toneShelf, value); break;
-        case ParamIndex::modRate:  lfo.setRate (value); break;
-        case ParamIndex::lfoPhase: lfo.setPhase (value); break;
+        case ParamIndex::modRate:  lfo.forEach ([value] (Restartable<Lfo>& source) { source.setRate (value); }); break;
+        case ParamIndex::lfoPhase: lfo.forEach ([value] (Restartable<Lfo>& source) { source.setPhase (value); }); break;
         default:                   break;
     }
 }
 
-void DigitalDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicDigitalDelay<V>::processModel (V* samples, int numSamples)
 {
     // Reverse playback works on the filtered block as a whole; otherwise the
     // input filters run inside the loop, where their recursions overlap with
@@ -59,46 +67,53 @@ void DigitalDelay::processModel (double* samples, int numSamples)
     if (! inputFiltersInLoop)
     {
         processInSeries (samples, numSamples, inputHighPass, inputLowPass);
-        reverseBlock (samples, numSamples);
+        this->reverseBlock (samples, numSamples);
     }
 
-    double* const modulationAt = modulationBlock.data();
-    lfo.render (modulationAt, numSamples, lfoPhaseOffset);
+    const V* const modulationAt = this->renderModulation (lfo, numSamples);
 
-    // The filters run on copies held in locals for the block: the line's
-    // stores could alias the members, which would send every filter history
-    // through memory on every sample.
-    FirstOrderBiquad highPass = inputHighPass, lowPass = inputLowPass;
-    Biquad tone = toneShelf;
+    // The filters, glides and limiter run on copies held in locals for the
+    // block: the line's stores could alias the members, which would send
+    // every state through memory on every sample.
+    BasicFirstOrderBiquad<V> highPass = inputHighPass, lowPass = inputLowPass;
+    BasicBiquad<V> tone = toneShelf;
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
+    BasicLoopLimiter<V> limiter = loopLimiter;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = inputFiltersInLoop ? lowPass.processInputFirst (highPass.processInputFirst (samples[i])) : samples[i];
-        const double delay = loopDelayMs();
-        const double m = modulationAt[i];
-        double a = line.read (msToSamples (m * modDepthMs.current + delay));
+        const V x = inputFiltersInLoop ? lowPass.processInputFirst (highPass.processInputFirst (samples[i])) : samples[i];
+        const V delay = this->loopDelayMs();
+        const V m = modulationAt[i];
+        V a = line.read (this->msToSamples (m * depth.current + delay));
 
         if (reverseOn)
             a += x;
-        a = swellStage (a);
+        a = this->swellStage (a);
 
-        double f = feedback.current * a;
+        V f = gain.current * a;
         if (! reverseOn)
             f += x;
         // At full feedback the loop gain is exactly one, so a continuous input
         // piles up without end; the loop limiter holds what the line stores
         // at full scale and passes anything below it bit for bit.
-        line.write (loopLimiter.process (f));
-        glideDelay();
+        line.write (limiter.process (f));
+        this->glideDelay();
 
         // The tone shelf shapes only what is heard; running it here rather
         // than over the block afterwards gives the same samples sooner.
         samples[i] = tone.processInputFirst (a);
-        feedback.step();
-        modDepthMs.step();
+        gain.step();
+        depth.step();
     }
 
+    feedback = gain;
+    modDepthMs = depth;
+    loopLimiter = limiter;
     inputHighPass = highPass;
     inputLowPass = lowPass;
     toneShelf = tone;
 }
+
+template class BasicDigitalDelay<double>;
+template class BasicDigitalDelay<LanePair>;

@@ -59,7 +59,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int fadeSamples) override
+    void restartModel (int, int fadeSamples) override
     {
         modulation.restart (fadeSamples);
         // After silence the record level's follower stands where silence

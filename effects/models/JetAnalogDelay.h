@@ -23,8 +23,8 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int fadeSamples) override { flanger.restartSweep (fadeSamples); }
-    void startModelGlidesAtTargets() override { flanger.regen.jump (flanger.regen.target); }
+    void restartModel (int, int fadeSamples) override { flanger.restartSweep (fadeSamples); }
+    void startModelGlidesAtTargets (bool) override { flanger.regen.jump (flanger.regen.target); }
     std::array<Biquad*, 11> allFilters() noexcept;
 
     static constexpr ToneShelfRule toneRule { 1200.0, 1800.0 };

@@ -21,8 +21,8 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int fadeSamples) override { flanger.restartSweep (fadeSamples); }
-    void startModelGlidesAtTargets() override { flanger.regen.jump (flanger.regen.target); }
+    void restartModel (int, int fadeSamples) override { flanger.restartSweep (fadeSamples); }
+    void startModelGlidesAtTargets (bool) override { flanger.regen.jump (flanger.regen.target); }
 
     static constexpr ToneShelfRule toneRule { 1500.0, 2200.0 };
 

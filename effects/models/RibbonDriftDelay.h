@@ -33,7 +33,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int fadeSamples) override { modulation.restart (fadeSamples); }
+    void restartModel (int, int fadeSamples) override { modulation.restart (fadeSamples); }
 
     FirstOrderBiquad recordHighPass { Biquad::firstOrderHighPass, 120.0 };
     FirstOrderBiquad recordLowPassA { Biquad::firstOrderLowPass, 7200.0 };

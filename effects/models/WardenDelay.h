@@ -42,7 +42,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int fadeSamples) override { modulation.restart (fadeSamples); }
+    void restartModel (int, int fadeSamples) override { modulation.restart (fadeSamples); }
 
     Biquad writeHighPass { Biquad::firstOrderHighPass, 25.0 };
     Biquad writeLowPass { Biquad::lowPass, 3600.0, 0.5 };
