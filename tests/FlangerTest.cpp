@@ -51,7 +51,7 @@ TEST (Flanger, TapSweepsTheCentrePlusOrMinusTheDepthAlongATriangle)
         flanger.prepare (rate);
         flanger.regen = Glide (0.0);
         flanger.setParam (ParamIndex::lfoPhase, phase);
-        flanger.lfo.setRate (1e-9); // held still while the impulse passes
+        flanger.lfo[0].setRate (1e-9); // held still while the impulse passes
 
         const double triangle = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
         const double tapSamples = (triangle * depthMs + 2.28) * rate / 1000.0;

@@ -5,6 +5,7 @@
 #include "Glide.h"
 #include "Lfo.h"
 #include "Restartable.h"
+#include "effects/lanes/PerLane.h"
 
 // A flanger on a stream of echoes: a 15 ms comb whose tap sweeps around a
 // 2.28 ms centre under a symmetric triangle, with its own regeneration.
@@ -14,21 +15,26 @@
 // stored) and mixed with the sample. `polarity` +1 adds the tap and feeds it
 // back as it is; −1 subtracts the tap and feeds it back inverted, which puts
 // the notches where the other polarity has its peaks.
-struct Flanger
+//
+// The comb, the regeneration and the previous tap are held per lane (V, see
+// Lanes.h); each lane sweeps with an oscillator of its own, read at the
+// lane's phase offset.
+template <typename V>
+struct BasicFlanger
 {
     static constexpr double lineMs = 15.0;
     static constexpr double centreMs = 2.28;
 
     double polarity = 1.0;
     double regenScale = 0.8; // regeneration at full "Regen"
-    Glide regen;
+    BasicGlide<V> regen;
     double sampleRate = 48000.0;
     double samplesPerMs = 48.0;
-    DelayLine line;
-    Restartable<Lfo> lfo { 1, 1.0, 0.5 };
-    double last = 0.0; // the previous tap, with the polarity applied
+    BasicDelayLine<V> line;
+    PerLane<Restartable<Lfo>, V> lfo { 1, 1.0, 0.5 };
+    V last {}; // the previous tap, with the polarity applied
 
-    Flanger (double tapPolarity, double fullRegen) noexcept
+    BasicFlanger (double tapPolarity, double fullRegen) noexcept
         : polarity (tapPolarity), regenScale (fullRegen), regen (0.5 * fullRegen)
     {
     }
@@ -40,8 +46,8 @@ struct Flanger
         switch (index)
         {
             case ParamIndex::modFeedback: regen.setTarget (value * regenScale); break;
-            case ParamIndex::modRate:     lfo.setRate (value); break;
-            case ParamIndex::lfoPhase:    lfo.setPhase (value); break;
+            case ParamIndex::modRate:     lfo.forEach ([value] (Restartable<Lfo>& l) { l.setRate (value); }); break;
+            case ParamIndex::lfoPhase:    lfo.forEach ([value] (Restartable<Lfo>& l) { l.setPhase (value); }); break;
             default:                      break;
         }
     }
@@ -52,44 +58,49 @@ struct Flanger
         sampleRate = newSampleRate;
         samplesPerMs = sampleRate / 1000.0;
         line.allocate (lineMs, sampleRate);
-        lfo.prepare (sampleRate);
-        last = 0.0;
+        lfo.forEach ([this] (Restartable<Lfo>& l) { l.prepare (sampleRate); });
+        last = V {};
     }
 
     void reset() noexcept
     {
         line.reset();
-        lfo.reset();
-        last = 0.0;
+        lfo.forEach ([] (Restartable<Lfo>& l) { l.reset(); });
+        last = V {};
     }
 
     void release() { line.release(); }
 
-    // One sample; the tap sweeps over centre ± depthMs. The regeneration
-    // glides after the sample has used it.
+    // One sample of one lane; the tap sweeps over centre ± depthMs. The
+    // regeneration glides after the sample has used it.
+    template <typename W = V, typename = std::enable_if_t<laneCount<W> == 1>>
     double process (double x, double depthMs, double phaseOffset) noexcept
     {
-        const double y = processAt (x, depthMs, lfo.value (phaseOffset));
-        lfo.advance();
+        const double y = processAt (x, depthMs, lfo[0].value (phaseOffset));
+        lfo[0].advance();
         return y;
     }
 
-    // The sweep of the next n samples, for processAt: the oscillator moves on
-    // by n samples.
-    void renderSweep (double* out, int n, double phaseOffset) noexcept { lfo.render (out, n, phaseOffset); }
+    // The sweep of the next n samples, for processAt, each lane at its phase
+    // offset (scratch: n samples, for more than one lane): the oscillators
+    // move on by n samples.
+    void renderSweep (V* out, int n, V phaseOffset, double* scratch = nullptr) noexcept
+    {
+        renderLanes (lfo, out, n, phaseOffset, scratch);
+    }
 
-    // The sweep back to its set phase, over fadeSamples of renderSweep
-    // (Restartable); the comb and its regeneration carry on.
-    void restartSweep (int fadeSamples) noexcept { lfo.restart (fadeSamples); }
+    // One lane's sweep back to its set phase, over fadeSamples of
+    // renderSweep (Restartable); the comb and its regeneration carry on.
+    void restartSweep (int lane, int fadeSamples) noexcept { lfo[(size_t) lane].restart (fadeSamples); }
 
-    // One sample at a sweep rendered ahead (-1 to 1).
-    double processAt (double x, double depthMs, double sweep) noexcept
+    // One sample at a sweep rendered ahead (-1 to 1), at a depth per lane.
+    V processAt (V x, V depthMs, V sweep) noexcept
     {
         if (line.size <= 0)
             return x;
 
         line.buffer[(size_t) line.writeIndex] = x + regen.current * last;
-        const double tap = line.read ((sweep * depthMs + centreMs) * samplesPerMs);
+        const V tap = line.read ((sweep * depthMs + centreMs) * samplesPerMs);
         last = polarity * tap;
 
         if (++line.writeIndex >= line.size)
@@ -98,3 +109,5 @@ struct Flanger
         return x + last;
     }
 };
+
+using Flanger = BasicFlanger<double>;

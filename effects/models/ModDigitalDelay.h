@@ -21,7 +21,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int, int fadeSamples) override { flanger.restartSweep (fadeSamples); }
+    void restartModel (int lane, int fadeSamples) override { flanger.restartSweep (lane, fadeSamples); }
     void startModelGlidesAtTargets (bool) override { flanger.regen.jump (flanger.regen.target); }
 
     static constexpr ToneShelfRule toneRule { 1500.0, 2200.0 };

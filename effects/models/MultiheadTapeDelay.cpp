@@ -62,8 +62,8 @@ void MultiheadTapeDelay::onParam (int index, double value)
                 setHeadMode ((int) value);
             break;
         case ParamIndex::tone:     toneRule.apply (toneShelf, value); break;
-        case ParamIndex::modRate:  recorder.transport.setRate (value); break;
-        case ParamIndex::lfoPhase: recorder.transport.setPhase (value); break;
+        case ParamIndex::modRate:  recorder.setRate (value); break;
+        case ParamIndex::lfoPhase: recorder.setPhase (value); break;
         default:                   break;
     }
 }

@@ -24,7 +24,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int, int fadeSamples) override { recorder.restartTransport (fadeSamples); }
+    void restartModel (int lane, int fadeSamples) override { recorder.restartTransport (lane, fadeSamples); }
     void setHeadMode (int mask) noexcept;
 
     static constexpr ToneShelfRule toneRule { 1200.0, 2200.0 };

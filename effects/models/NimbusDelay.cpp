@@ -67,8 +67,8 @@ void NimbusDelay::onParam (int index, double value)
         // Only 1, 2 and 3 are modes of their own; every other value is mode 0.
         case ParamIndex::mode:     mode = value >= 1.0 && value < 4.0 ? (int) value : 0; break;
         case ParamIndex::tone:     setTone (value); break;
-        case ParamIndex::modRate:  recorder.transport.setRate (value); break;
-        case ParamIndex::lfoPhase: recorder.transport.setPhase (value); break;
+        case ParamIndex::modRate:  recorder.setRate (value); break;
+        case ParamIndex::lfoPhase: recorder.setPhase (value); break;
         default:                   break;
     }
 }

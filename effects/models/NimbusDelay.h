@@ -23,7 +23,7 @@ private:
     void releaseModel() override;
     void processModel (double* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int, int fadeSamples) override { recorder.restartTransport (fadeSamples); }
+    void restartModel (int lane, int fadeSamples) override { recorder.restartTransport (lane, fadeSamples); }
     void setTone (double tone) noexcept;
 
     FirstOrderBiquad inputHighPass { Biquad::firstOrderHighPass, 68.0 };
