@@ -16,68 +16,89 @@ ModelConstants modDigitalConstants()
 }
 } // namespace
 
-ModDigitalDelay::ModDigitalDelay() : AudioEffect (modDigitalConstants()) {}
-
-void ModDigitalDelay::prepareModel()
+template <typename V>
+BasicModDigitalDelay<V>::BasicModDigitalDelay() : ModelBase<V> (modDigitalConstants())
 {
-    for (Biquad* filter : std::array<Biquad*, 3> { &inputHighPass, &inputLowPass, &toneShelf })
+}
+
+template <typename V>
+void BasicModDigitalDelay<V>::prepareModel()
+{
+    for (BasicBiquad<V>* filter : std::array<BasicBiquad<V>*, 3> { &inputHighPass, &inputLowPass, &toneShelf })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs, sampleRate);
     flanger.prepare (sampleRate);
 }
 
-void ModDigitalDelay::resetModel()
+template <typename V>
+void BasicModDigitalDelay<V>::resetModel()
 {
-    for (Biquad* filter : std::array<Biquad*, 3> { &inputHighPass, &inputLowPass, &toneShelf })
+    for (BasicBiquad<V>* filter : std::array<BasicBiquad<V>*, 3> { &inputHighPass, &inputLowPass, &toneShelf })
         filter->reset();
 
     line.reset();
     flanger.reset();
 }
 
-void ModDigitalDelay::releaseModel()
+template <typename V>
+void BasicModDigitalDelay<V>::releaseModel()
 {
     line.release();
     flanger.release();
 }
 
-void ModDigitalDelay::onParam (int index, double value)
+template <typename V>
+void BasicModDigitalDelay<V>::onParam (int index, double value)
 {
     if (index == ParamIndex::tone)
         toneRule.apply (toneShelf, value);
     flanger.setParam (index, value);
 }
 
-void ModDigitalDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicModDigitalDelay<V>::processModel (V* samples, int numSamples)
 {
     processInSeries (samples, numSamples, inputHighPass, inputLowPass);
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
-    double* const modulationAt = modulationBlock.data();
-    flanger.renderSweep (modulationAt, numSamples, lfoPhaseOffset);
+    V* const modulationAt = this->modulationBlock.data();
+    flanger.renderSweep (modulationAt, numSamples, this->lfoPhaseOffset, this->laneScratch.data());
+
+    // The glides and the limiter run on copies held in locals for the block:
+    // the lines' stores could alias the members, which would send every
+    // state through memory on every sample.
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
+    BasicLoopLimiter<V> limiter = loopLimiter;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
-        double o = line.read (msToSamples (loopDelayMs()));
+        const V x = samples[i];
+        V o = line.read (this->msToSamples (this->loopDelayMs()));
         if (reverseOn)
             o += x;
-        o = swellStage (o);
+        o = this->swellStage (o);
 
-        double f = feedback.current * o;
+        V f = gain.current * o;
         if (! reverseOn)
             f += x;
         // At full feedback the loop gain is exactly one, so a continuous input
         // piles up without end; the loop limiter holds what the line stores
         // at full scale and passes anything below it bit for bit.
-        line.write (loopLimiter.process (f));
-        glideDelay();
+        line.write (limiter.process (f));
+        this->glideDelay();
 
-        samples[i] = flanger.processAt (o, modDepthMs.current, modulationAt[i]);
-        feedback.step();
-        modDepthMs.step();
+        samples[i] = flanger.processAt (o, depth.current, modulationAt[i]);
+        gain.step();
+        depth.step();
     }
+
+    feedback = gain;
+    modDepthMs = depth;
+    loopLimiter = limiter;
 
     toneShelf.process (samples, numSamples);
 }
+
+template class BasicModDigitalDelay<double>;
+template class BasicModDigitalDelay<LanePair>;
