@@ -54,6 +54,7 @@ constexpr ModelEntry registry[] {
 
 // The models with a paired build.
 constexpr PairedEntry pairedRegistry[] {
+    { Processor::jetAnalog, make<PairedJetAnalogDelay, PairedEffect> },
     { Processor::modDigital, make<PairedModDigitalDelay, PairedEffect> },
     { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
 };

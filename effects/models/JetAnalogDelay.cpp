@@ -14,17 +14,22 @@ ModelConstants jetAnalogConstants()
 }
 } // namespace
 
-JetAnalogDelay::JetAnalogDelay() : AudioEffect (jetAnalogConstants()) {}
+template <typename V>
+BasicJetAnalogDelay<V>::BasicJetAnalogDelay() : ModelBase<V> (jetAnalogConstants())
+{
+}
 
-std::array<Biquad*, 11> JetAnalogDelay::allFilters() noexcept
+template <typename V>
+std::array<BasicBiquad<V>*, 11> BasicJetAnalogDelay<V>::allFilters() noexcept
 {
     return { &dcBlockA, &dcBlockB, &inputLowPass, &emphasis, &antiAliasA, &antiAliasB,
              &wetLowPass, &reconA, &reconB, &deEmphasis, &toneShelf };
 }
 
-void JetAnalogDelay::prepareModel()
+template <typename V>
+void BasicJetAnalogDelay<V>::prepareModel()
 {
-    for (Biquad* filter : allFilters())
+    for (BasicBiquad<V>* filter : allFilters())
         filter->prepare (sampleRate);
 
     // The main line is never modulated, so it needs no headroom beyond the longest delay.
@@ -32,65 +37,71 @@ void JetAnalogDelay::prepareModel()
     flanger.prepare (sampleRate);
 }
 
-void JetAnalogDelay::resetModel()
+template <typename V>
+void BasicJetAnalogDelay<V>::resetModel()
 {
-    for (Biquad* filter : allFilters())
+    for (BasicBiquad<V>* filter : allFilters())
         filter->reset();
 
     line.reset();
     flanger.reset();
 }
 
-void JetAnalogDelay::releaseModel()
+template <typename V>
+void BasicJetAnalogDelay<V>::releaseModel()
 {
     line.release();
     flanger.release();
 }
 
-void JetAnalogDelay::onParam (int index, double value)
+template <typename V>
+void BasicJetAnalogDelay<V>::onParam (int index, double value)
 {
     if (index == ParamIndex::tone)
         toneRule.apply (toneShelf, value);
     flanger.setParam (index, value);
 }
 
-void JetAnalogDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicJetAnalogDelay<V>::processModel (V* samples, int numSamples)
 {
     processInSeries (samples, numSamples, dcBlockA, dcBlockB, inputLowPass, emphasis);
 
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
-    // The loop's filters run on copies held in locals for the block: the
-    // line's stores could alias the members, which would send every filter
-    // history through memory on every sample.
-    FirstOrderBiquad wetLp = wetLowPass, aaA = antiAliasA;
-    Biquad recA = reconA, recB = reconB, aaB = antiAliasB;
+    // The loop's filters, glides and limiter run on copies held in locals for
+    // the block: the lines' stores could alias the members, which would send
+    // every state through memory on every sample.
+    BasicFirstOrderBiquad<V> wetLp = wetLowPass, aaA = antiAliasA;
+    BasicBiquad<V> recA = reconA, recB = reconB, aaB = antiAliasB;
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
+    BasicLoopLimiter<V> limiter = loopLimiter;
 
-    double* const modulationAt = modulationBlock.data();
-    flanger.renderSweep (modulationAt, numSamples, lfoPhaseOffset);
+    V* const modulationAt = this->modulationBlock.data();
+    flanger.renderSweep (modulationAt, numSamples, this->lfoPhaseOffset, this->laneScratch.data());
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
-        const double read = line.read (msToSamples (loopDelayMs()));
+        const V x = samples[i];
+        const V read = line.read (this->msToSamples (this->loopDelayMs()));
 
-        double v = reverseOn ? read + x : read;
-        v = swellStage (v);
-        const double wet = recB.process (recA.process (wetLp.process (v)));
+        V v = reverseOn ? read + x : read;
+        v = this->swellStage (v);
+        const V wet = recB.process (recA.process (wetLp.process (v)));
 
-        double f = feedback.current * wet;
+        V f = gain.current * wet;
         if (! reverseOn)
             f += x;
         f = aaB.process (aaA.process (f));
         // Near full feedback the loop gains above one around 1.7 kHz; the
         // loop limiter holds what the line stores at full scale and passes
         // anything below it bit for bit.
-        line.write (loopLimiter.process (f));
-        glideDelay();
+        line.write (limiter.process (f));
+        this->glideDelay();
 
-        samples[i] = flanger.processAt (wet, modDepthMs.current, modulationAt[i]);
-        feedback.step();
-        modDepthMs.step();
+        samples[i] = flanger.processAt (wet, depth.current, modulationAt[i]);
+        gain.step();
+        depth.step();
     }
 
     wetLowPass = wetLp;
@@ -98,6 +109,12 @@ void JetAnalogDelay::processModel (double* samples, int numSamples)
     reconB = recB;
     antiAliasA = aaA;
     antiAliasB = aaB;
+    feedback = gain;
+    modDepthMs = depth;
+    loopLimiter = limiter;
 
     processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }
+
+template class BasicJetAnalogDelay<double>;
+template class BasicJetAnalogDelay<LanePair>;
