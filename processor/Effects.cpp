@@ -55,6 +55,7 @@ constexpr ModelEntry registry[] {
 // The models with a paired build.
 constexpr PairedEntry pairedRegistry[] {
     { Processor::jetAnalog, make<PairedJetAnalogDelay, PairedEffect> },
+    { Processor::nimbus, make<PairedNimbusDelay, PairedEffect> },
     { Processor::modDigital, make<PairedModDigitalDelay, PairedEffect> },
     { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
 };

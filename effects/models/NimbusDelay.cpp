@@ -14,33 +14,46 @@ ModelConstants nimbusConstants()
 }
 } // namespace
 
-NimbusDelay::NimbusDelay() : AudioEffect (nimbusConstants()) {}
-
-void NimbusDelay::prepareModel()
+template <typename V>
+BasicNimbusDelay<V>::BasicNimbusDelay() : ModelBase<V> (nimbusConstants())
 {
-    for (auto* filter : std::initializer_list<Biquad*> { &inputHighPass, &inputLowPass, &inputShelf, &thinHighPass, &toneHighPass, &toneLowPass, &outLowPass })
+}
+
+template <typename V>
+std::array<BasicBiquad<V>*, 7> BasicNimbusDelay<V>::allFilters() noexcept
+{
+    return { &inputHighPass, &inputLowPass, &inputShelf, &thinHighPass, &toneHighPass, &toneLowPass, &outLowPass };
+}
+
+template <typename V>
+void BasicNimbusDelay<V>::prepareModel()
+{
+    for (BasicBiquad<V>* filter : allFilters())
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs, sampleRate);
     recorder.prepare (sampleRate, constants.maxModDepthMs);
 }
 
-void NimbusDelay::resetModel()
+template <typename V>
+void BasicNimbusDelay<V>::resetModel()
 {
-    for (auto* filter : std::initializer_list<Biquad*> { &inputHighPass, &inputLowPass, &inputShelf, &thinHighPass, &toneHighPass, &toneLowPass, &outLowPass })
+    for (BasicBiquad<V>* filter : allFilters())
         filter->reset();
 
     line.reset();
     recorder.reset();
 }
 
-void NimbusDelay::releaseModel()
+template <typename V>
+void BasicNimbusDelay<V>::releaseModel()
 {
     line.release();
     recorder.release();
 }
 
-void NimbusDelay::setTone (double t) noexcept
+template <typename V>
+void BasicNimbusDelay<V>::setTone (double t) noexcept
 {
     // Below the middle a low-pass closes from 11820 Hz down to 350 Hz; above
     // it a high-pass opens from 100 Hz up to 694 Hz. The make-up is 1.6 at the
@@ -60,7 +73,8 @@ void NimbusDelay::setTone (double t) noexcept
     }
 }
 
-void NimbusDelay::onParam (int index, double value)
+template <typename V>
+void BasicNimbusDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
@@ -73,47 +87,58 @@ void NimbusDelay::onParam (int index, double value)
     }
 }
 
-void NimbusDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicNimbusDelay<V>::processModel (V* samples, int numSamples)
 {
     processInSeries (samples, numSamples, inputHighPass, inputLowPass, inputShelf, thinHighPass);
 
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
     const int currentMode = mode;
 
-    double* const modulationAt = modulationBlock.data();
-    recorder.renderTransport (modulationAt, numSamples, lfoPhaseOffset);
+    V* const modulationAt = this->modulationBlock.data();
+    recorder.renderTransport (modulationAt, numSamples, this->lfoPhaseOffset, this->laneScratch.data());
+
+    // The glides and the limiter run on copies held in locals for the block:
+    // the lines' stores could alias the members, which would send every
+    // state through memory on every sample.
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
+    BasicLoopLimiter<V> limiter = loopLimiter;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
+        const V x = samples[i];
 
         // All three taps read before this sample is recorded; the record
         // line's centre delay gives back what is taken off here.
         const double offsetMs = (swellOn ? constants.swellLookAheadMs : 0.0) + constants.maxModDepthMs;
-        const double d = delayMs.current;
-        const double a = line.read (msToSamples (d - offsetMs));
-        const double b = line.read (msToSamples (0.75 * d - offsetMs));
-        const double c = line.read (msToSamples (d * (2.0 / 3.0) - offsetMs));
+        const V d = delayMs.current;
+        const V a = line.read (this->msToSamples (d - offsetMs));
+        const V b = line.read (this->msToSamples (0.75 * d - offsetMs));
+        const V c = line.read (this->msToSamples (d * (2.0 / 3.0) - offsetMs));
 
-        double e = currentMode == 3 ? (a + b) * 0.5 : a;
+        V e = currentMode == 3 ? (a + b) * 0.5 : a;
         if (reverseOn)
             e += x;
-        e = swellStage (e);
+        e = this->swellStage (e);
 
-        double f = feedback.current * e;
+        V f = gain.current * e;
         if (! reverseOn)
             f += x;
         // At full feedback the loop gain is one, so a steady input piles up
         // without end; the loop limiter holds what the tape records at full
         // scale and passes anything below it bit for bit.
-        line.write (recorder.processAt (loopLimiter.process (f), modDepthMs.current, modulationAt[i]));
-        glideDelay();
+        line.write (recorder.processAt (limiter.process (f), depth.current, modulationAt[i]));
+        this->glideDelay();
 
-        samples[i] = e + (currentMode == 2 ? b : 0.0) + (currentMode == 1 ? c : 0.0);
-        feedback.step();
-        modDepthMs.step();
+        samples[i] = e + (currentMode == 2 ? b : V {}) + (currentMode == 1 ? c : V {});
+        gain.step();
+        depth.step();
     }
+
+    feedback = gain;
+    modDepthMs = depth;
+    loopLimiter = limiter;
 
     processInSeries (samples, numSamples, toneHighPass, toneLowPass, outLowPass);
 
@@ -122,3 +147,6 @@ void NimbusDelay::processModel (double* samples, int numSamples)
     for (int i = 0; i < numSamples; ++i)
         samples[i] *= makeup;
 }
+
+template class BasicNimbusDelay<double>;
+template class BasicNimbusDelay<LanePair>;
