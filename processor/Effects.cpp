@@ -57,6 +57,7 @@ constexpr PairedEntry pairedRegistry[] {
     { Processor::jetAnalog, make<PairedJetAnalogDelay, PairedEffect> },
     { Processor::nimbus, make<PairedNimbusDelay, PairedEffect> },
     { Processor::modDigital, make<PairedModDigitalDelay, PairedEffect> },
+    { Processor::multiheadTape, make<PairedMultiheadTapeDelay, PairedEffect> },
     { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
 };
 } // namespace

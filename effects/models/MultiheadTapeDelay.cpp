@@ -16,33 +16,40 @@ ModelConstants multiheadConstants()
 }
 } // namespace
 
-MultiheadTapeDelay::MultiheadTapeDelay() : AudioEffect (multiheadConstants()) {}
-
-void MultiheadTapeDelay::prepareModel()
+template <typename V>
+BasicMultiheadTapeDelay<V>::BasicMultiheadTapeDelay() : ModelBase<V> (multiheadConstants())
 {
-    for (auto* filter : std::initializer_list<Biquad*> { &loopHighPass, &loopLowPass, &toneShelf })
+}
+
+template <typename V>
+void BasicMultiheadTapeDelay<V>::prepareModel()
+{
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &loopHighPass, &loopLowPass, &toneShelf })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs, sampleRate);
     recorder.prepare (sampleRate, constants.maxModDepthMs);
 }
 
-void MultiheadTapeDelay::resetModel()
+template <typename V>
+void BasicMultiheadTapeDelay<V>::resetModel()
 {
-    for (auto* filter : std::initializer_list<Biquad*> { &loopHighPass, &loopLowPass, &toneShelf })
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &loopHighPass, &loopLowPass, &toneShelf })
         filter->reset();
 
     line.reset();
     recorder.reset();
 }
 
-void MultiheadTapeDelay::releaseModel()
+template <typename V>
+void BasicMultiheadTapeDelay<V>::releaseModel()
 {
     line.release();
     recorder.release();
 }
 
-void MultiheadTapeDelay::setHeadMode (int mask) noexcept
+template <typename V>
+void BasicMultiheadTapeDelay<V>::setHeadMode (int mask) noexcept
 {
     headMode = mask;
     int on = 0;
@@ -51,7 +58,8 @@ void MultiheadTapeDelay::setHeadMode (int mask) noexcept
     headGain = 1.0 / (on > 1 ? on : 1);
 }
 
-void MultiheadTapeDelay::onParam (int index, double value)
+template <typename V>
+void BasicMultiheadTapeDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
@@ -68,54 +76,61 @@ void MultiheadTapeDelay::onParam (int index, double value)
     }
 }
 
-void MultiheadTapeDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicMultiheadTapeDelay<V>::processModel (V* samples, int numSamples)
 {
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
     const int mask = headMode;
-    const double gain = headGain;
+    const double share = headGain;
 
-    double* const modulationAt = modulationBlock.data();
-    recorder.renderTransport (modulationAt, numSamples, lfoPhaseOffset);
+    V* const modulationAt = this->modulationBlock.data();
+    recorder.renderTransport (modulationAt, numSamples, this->lfoPhaseOffset, this->laneScratch.data());
 
-    // The loop's filters run on copies held in locals for the block: the
-    // line's stores could alias the members, which would send every filter
-    // history through memory on every sample.
-    FirstOrderBiquad loopHp = loopHighPass, loopLp = loopLowPass;
+    // The loop's filters and the glides run on copies held in locals for the
+    // block: the lines' stores could alias the members, which would send
+    // every state through memory on every sample.
+    BasicFirstOrderBiquad<V> loopHp = loopHighPass, loopLp = loopLowPass;
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
+        const V x = samples[i];
 
         // Every head reads before this sample is recorded; the record line's
         // centre delay gives back what is taken off here.
         const double headOffsetMs = (swellOn ? constants.swellLookAheadMs : 0.0) + constants.maxModDepthMs;
-        double s = 0.0;
+        V s {};
         for (const auto& head : heads)
             if ((mask & head.bit) != 0)
-                s += line.read (msToSamples (head.ratio * delayMs.current - headOffsetMs));
+                s += line.read (this->msToSamples (head.ratio * delayMs.current - headOffsetMs));
 
         if (reverseOn)
             s += x;
 
-        double w = swellStage (ErrorFunctionSaturation::process (s));
+        V w = this->swellStage (ErrorFunctionSaturation::process (s));
         w = loopLp.process (loopHp.process (w));
 
         // The saturation keeps |w| bounded whatever the feedback, so the loop
         // needs no limiter.
-        double f = feedback.current * w * gain;
+        V f = gain.current * w * share;
         if (! reverseOn)
             f += x;
-        line.write (recorder.processAt (f, modDepthMs.current, modulationAt[i]));
-        glideDelay();
+        line.write (recorder.processAt (f, depth.current, modulationAt[i]));
+        this->glideDelay();
 
         samples[i] = w;
-        feedback.step();
-        modDepthMs.step();
+        gain.step();
+        depth.step();
     }
 
+    feedback = gain;
+    modDepthMs = depth;
     loopHighPass = loopHp;
     loopLowPass = loopLp;
 
     toneShelf.process (samples, numSamples);
 }
+
+template class BasicMultiheadTapeDelay<double>;
+template class BasicMultiheadTapeDelay<LanePair>;

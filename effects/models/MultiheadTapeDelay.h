@@ -13,16 +13,24 @@
 // curve and band-limited; that is heard and fed back, the feedback divided by
 // the number of heads on so the loop gain stays that of one head. What is
 // recorded passes the tape transport's wow and flutter on its way to the tape.
-class MultiheadTapeDelay final : public AudioEffect
+//
+// Written over the lanes V (Lanes.h): MultiheadTapeDelay runs one channel,
+// PairedMultiheadTapeDelay both channels of a stereo pair.
+template <typename V>
+class BasicMultiheadTapeDelay final : public ModelBase<V>
 {
 public:
-    MultiheadTapeDelay();
+    BasicMultiheadTapeDelay();
 
 private:
+    using Base = BasicAudioEffect<V>;
+    using Base::constants, Base::sampleRate, Base::delayMs, Base::feedback, Base::modDepthMs, Base::reverseOn,
+        Base::swellOn;
+
     void prepareModel() override;
     void resetModel() override;
     void releaseModel() override;
-    void processModel (double* samples, int numSamples) override;
+    void processModel (V* samples, int numSamples) override;
     void onParam (int index, double value) override;
     void restartModel (int lane, int fadeSamples) override { recorder.restartTransport (lane, fadeSamples); }
     void setHeadMode (int mask) noexcept;
@@ -38,12 +46,18 @@ private:
     };
     static constexpr Head heads[] { { 1.0, 8 }, { 0.75, 4 }, { 0.5, 2 }, { 0.25, 1 } };
 
-    FirstOrderBiquad loopHighPass { Biquad::firstOrderHighPass, 180.0 };
-    FirstOrderBiquad loopLowPass { Biquad::firstOrderLowPass, 2700.0 };
-    Biquad toneShelf = toneRule.makeShelf();
-    DelayLine line;
-    ModulatedRecordLine recorder;
+    BasicFirstOrderBiquad<V> loopHighPass { Biquad::firstOrderHighPass, 180.0 };
+    BasicFirstOrderBiquad<V> loopLowPass { Biquad::firstOrderLowPass, 2700.0 };
+    BasicBiquad<V> toneShelf = toneRule.makeShelf<V>();
+    BasicDelayLine<V> line;
+    BasicModulatedRecordLine<V> recorder;
 
     int headMode = 8;
     double headGain = 1.0; // feedback share: 1 / number of heads on, 1 with none
 };
+
+using MultiheadTapeDelay = BasicMultiheadTapeDelay<double>;
+using PairedMultiheadTapeDelay = BasicMultiheadTapeDelay<LanePair>;
+
+extern template class BasicMultiheadTapeDelay<double>;
+extern template class BasicMultiheadTapeDelay<LanePair>;
