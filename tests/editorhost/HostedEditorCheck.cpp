@@ -30,6 +30,20 @@ void runMessages (int milliseconds)
             juce::Thread::sleep (1);
 }
 
+// Runs whatever the message queue holds now, and what that posts in turn.
+// JUCE's hosting of an embedded X window answers each resize of the
+// plug-in's window with a posted callback that holds the window by a raw
+// pointer: one still queued when the window is closed would run on a deleted
+// window. A host's loop runs it long before a person can click close; this
+// check closes windows straight after a resize, so it empties the queue
+// first.
+void runPendingMessages()
+{
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& bundle)
 {
     juce::VST3PluginFormat format;
@@ -153,6 +167,7 @@ int main (int argc, char** argv)
         runMessages (300);
         std::cout << "resized: " << window->getWidth() << "x" << window->getHeight() << std::endl;
         std::cout << "saved size: " << savedPedalSize (*instance) << std::endl;
+        runPendingMessages();
     }
     runMessages (100);
     std::cout << "closed: yes" << std::endl;
