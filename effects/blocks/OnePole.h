@@ -1,18 +1,22 @@
 #pragma once
 
+#include "effects/lanes/Lanes.h"
+
 #include <cmath>
 
 // One-pole smoother. The same state serves as a low-pass (the state itself)
-// or a high-pass (input minus the state); the owner picks the output.
-struct OnePole
+// or a high-pass (input minus the state); the owner picks the output. The
+// state is held per lane (V, see Lanes.h); the lanes share the coefficient.
+template <typename V>
+struct BasicOnePole
 {
     double sampleRate = 48000.0;
     double frequency = 1000.0;
     double coefficient = 0.0;
     double retained = 1.0; // 1 − coefficient: the share of the state kept each sample
-    double state = 0.0;
+    V state {};
 
-    explicit OnePole (double frequencyHz = 1000.0) noexcept : frequency (frequencyHz)
+    explicit BasicOnePole (double frequencyHz = 1000.0) noexcept : frequency (frequencyHz)
     {
         calculateCoefficient();
     }
@@ -27,7 +31,7 @@ struct OnePole
     {
         sampleRate = newSampleRate;
         calculateCoefficient();
-        state = 0.0;
+        state = V {};
     }
 
     void setFrequency (double hz) noexcept
@@ -39,20 +43,22 @@ struct OnePole
         }
     }
 
-    void reset() noexcept { state = 0.0; }
+    void reset() noexcept { state = V {}; }
 
     // The state moves coefficient of the way to the input. Written as a
     // weighted sum, the next sample waits on one multiplication and one
     // addition rather than on a subtraction as well.
-    double lowPass (double x) noexcept
+    V lowPass (V x) noexcept
     {
         state = state * retained + x * coefficient;
         return state;
     }
 
-    double highPass (double x) noexcept
+    V highPass (V x) noexcept
     {
         state = state * retained + x * coefficient;
         return x - state;
     }
 };
+
+using OnePole = BasicOnePole<double>;
