@@ -14,75 +14,84 @@ ModelConstants bbdAnalogConstants()
 }
 } // namespace
 
-BbdAnalogDelay::BbdAnalogDelay() : AudioEffect (bbdAnalogConstants()) {}
+template <typename V>
+BasicBbdAnalogDelay<V>::BasicBbdAnalogDelay() : ModelBase<V> (bbdAnalogConstants())
+{
+}
 
-void BbdAnalogDelay::prepareModel()
+template <typename V>
+void BasicBbdAnalogDelay<V>::prepareModel()
 {
     for (auto* filter : filters())
         filter->prepare (sampleRate);
 
     clock.prepare (sampleRate);
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
-    lfo.prepare (sampleRate);
+    lfo.forEach ([this] (Restartable<Lfo>& source) { source.prepare (sampleRate); });
 }
 
-void BbdAnalogDelay::resetModel()
+template <typename V>
+void BasicBbdAnalogDelay<V>::resetModel()
 {
     for (auto* filter : filters())
         filter->reset();
 
     clock.reset();
     line.reset();
-    lfo.reset();
+    lfo.forEach ([] (Restartable<Lfo>& source) { source.reset(); });
 }
 
-void BbdAnalogDelay::releaseModel()
+template <typename V>
+void BasicBbdAnalogDelay<V>::releaseModel()
 {
     line.release();
 }
 
-void BbdAnalogDelay::onParam (int index, double value)
+template <typename V>
+void BasicBbdAnalogDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
         case ParamIndex::tone:     toneRule.apply (toneShelf, value); break;
-        case ParamIndex::modRate:  lfo.setRate (value); break;
-        case ParamIndex::lfoPhase: lfo.setPhase (value); break;
+        case ParamIndex::modRate:  lfo.forEach ([value] (Restartable<Lfo>& source) { source.setRate (value); }); break;
+        case ParamIndex::lfoPhase: lfo.forEach ([value] (Restartable<Lfo>& source) { source.setPhase (value); }); break;
         default:                   break;
     }
 }
 
-void BbdAnalogDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicBbdAnalogDelay<V>::processModel (V* samples, int numSamples)
 {
     dcBlockA.process (samples, numSamples);
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
     // The loop's filters run on copies held in locals for the block: the
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
-    Biquad recA = reconA, recB = reconB, recC = reconC, aaA = antiAliasA, aaB = antiAliasB;
+    BasicBiquad<V> recA = reconA, recB = reconB, recC = reconC, aaA = antiAliasA, aaB = antiAliasB;
 
-    double* const modulationAt = modulationBlock.data();
-    lfo.render (modulationAt, numSamples, lfoPhaseOffset);
+    const V* const modulationAt = this->renderModulation (lfo, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
-        const double delay = loopDelayMs();
-        const double m = modulationAt[i];
-        const double read = line.read (msToSamples (m * modDepthMs.current + delay));
+        const V x = samples[i];
+        const V delay = this->loopDelayMs();
+        const V m = modulationAt[i];
+        const V read = line.read (this->msToSamples (m * modDepthMs.current + delay));
 
-        double v = clock.process (reverseOn ? read + x : read);
-        v = swellStage (v);
-        const double wet = recC.process (recB.process (recA.process (v))) * loopGain;
+        V v = clock.process (reverseOn ? read + x : read);
+        v = this->swellStage (v);
+        const V wet = recC.process (recB.process (recA.process (v))) * loopGain;
 
-        double f = feedback.current * wet;
+        V f = feedback.current * wet;
         if (! reverseOn)
             f += x;
         line.write (aaB.process (aaA.process (f)));
 
-        if (glideDelay())
-            clock.setClock (clockHzForDelay (delayMs.current));
+        // Each lane's clock follows its own delay time.
+        const auto moved = this->glideDelay();
+        if (anyLane (moved))
+            clock.setClock (select (moved, clockHzForDelay (delayMs.current), clock.clockHz));
 
         samples[i] = wet;
         feedback.step();
@@ -97,3 +106,6 @@ void BbdAnalogDelay::processModel (double* samples, int numSamples)
 
     processInSeries (samples, numSamples, outputLowPass, voicingShelf, toneShelf);
 }
+
+template class BasicBbdAnalogDelay<double>;
+template class BasicBbdAnalogDelay<LanePair>;
