@@ -58,6 +58,7 @@ constexpr PairedEntry pairedRegistry[] {
     { Processor::nimbus, make<PairedNimbusDelay, PairedEffect> },
     { Processor::modDigital, make<PairedModDigitalDelay, PairedEffect> },
     { Processor::multiheadTape, make<PairedMultiheadTapeDelay, PairedEffect> },
+    { Processor::analog, make<PairedAnalogDelay, PairedEffect> },
     { Processor::bbdAnalog, make<PairedBbdAnalogDelay, PairedEffect> },
     { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
 };

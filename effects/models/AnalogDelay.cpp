@@ -16,61 +16,70 @@ ModelConstants analogConstants()
 
 // The modulation is the shared tape transport as constructed: drift 0.24 Hz,
 // vibrato at the modulation rate (4 Hz until set), a bump every 1/0.17 s.
-AnalogDelay::AnalogDelay() : AudioEffect (analogConstants()) {}
-
-float AnalogDelay::getParam (int index) const
+template <typename V>
+BasicAnalogDelay<V>::BasicAnalogDelay() : ModelBase<V> (analogConstants())
 {
-    if (index == ParamIndex::trails)
-        return switchedOn (index, false) ? 1.0f : 0.0f;
-    return AudioEffect::getParam (index);
 }
 
-void AnalogDelay::prepareModel()
+template <typename V>
+float BasicAnalogDelay<V>::getParam (int index) const
 {
-    for (auto* filter : { &emphasis, &antiAliasB, &reconA, &reconB, &reconC, &deEmphasis, &toneShelf })
+    if (index == ParamIndex::trails)
+        return this->switchedOn (index, false) ? 1.0f : 0.0f;
+    return Base::getParam (index);
+}
+
+template <typename V>
+void BasicAnalogDelay<V>::prepareModel()
+{
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &emphasis, &antiAliasB, &reconA, &reconB, &reconC, &deEmphasis, &toneShelf })
         filter->prepare (sampleRate);
-    for (auto* filter : { &dcBlockA, &dcBlockB, &inputLowPass, &antiAliasA, &wetLowPass, &wetHighPass, &lowCut })
+    for (auto* filter : std::initializer_list<BasicOnePole<V>*> { &dcBlockA, &dcBlockB, &inputLowPass, &antiAliasA, &wetLowPass, &wetHighPass, &lowCut })
         filter->prepare (sampleRate);
 
     clock.prepare (sampleRate);
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
-    modulation.prepare (sampleRate);
+    modulation.forEach ([this] (Restartable<Tape>& source) { source.prepare (sampleRate); });
 }
 
-void AnalogDelay::resetModel()
+template <typename V>
+void BasicAnalogDelay<V>::resetModel()
 {
-    for (auto* filter : { &emphasis, &antiAliasB, &reconA, &reconB, &reconC, &deEmphasis, &toneShelf })
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &emphasis, &antiAliasB, &reconA, &reconB, &reconC, &deEmphasis, &toneShelf })
         filter->reset();
-    for (auto* filter : { &dcBlockA, &dcBlockB, &inputLowPass, &antiAliasA, &wetLowPass, &wetHighPass, &lowCut })
+    for (auto* filter : std::initializer_list<BasicOnePole<V>*> { &dcBlockA, &dcBlockB, &inputLowPass, &antiAliasA, &wetLowPass, &wetHighPass, &lowCut })
         filter->reset();
 
     clock.reset();
     line.reset();
-    modulation.reset();
+    modulation.forEach ([] (Restartable<Tape>& source) { source.reset(); });
 }
 
-void AnalogDelay::releaseModel()
+template <typename V>
+void BasicAnalogDelay<V>::releaseModel()
 {
     line.release();
 }
 
-void AnalogDelay::onParam (int index, double value)
+template <typename V>
+void BasicAnalogDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
         case ParamIndex::tone:       toneRule.apply (toneShelf, value); break;
         case ParamIndex::lowCutFreq: lowCut.setFrequency (value * 298.0 + 2.0); break;
-        case ParamIndex::modRate:    modulation.setRate (value); break;
-        case ParamIndex::lfoPhase:   modulation.setPhase (value); break;
+        case ParamIndex::modRate:    modulation.forEach ([value] (Restartable<Tape>& source) { source.setRate (value); }); break;
+        case ParamIndex::lfoPhase:   modulation.forEach ([value] (Restartable<Tape>& source) { source.setPhase (value); }); break;
         default:                     break;
     }
 }
 
-void AnalogDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicAnalogDelay<V>::processModel (V* samples, int numSamples)
 {
     {
-        OnePole dcA = dcBlockA, dcB = dcBlockB, inLp = inputLowPass;
-        Biquad emph = emphasis;
+        BasicOnePole<V> dcA = dcBlockA, dcB = dcBlockB, inLp = inputLowPass;
+        BasicBiquad<V> emph = emphasis;
         for (int i = 0; i < numSamples; ++i)
             samples[i] = emph.process (inLp.lowPass (dcB.highPass (dcA.highPass (samples[i]))));
         dcBlockA = dcA;
@@ -79,37 +88,36 @@ void AnalogDelay::processModel (double* samples, int numSamples)
         emphasis = emph;
     }
 
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
-    double* const modulationAt = modulationBlock.data();
-    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
+    const V* const modulationAt = this->renderModulation (modulation, numSamples);
 
     // The loop's filters run on copies held in locals for the block: the
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
-    OnePole cut = lowCut, wetLp = wetLowPass, wetHp = wetHighPass, aaA = antiAliasA;
-    Biquad recA = reconA, recB = reconB, recC = reconC, aaB = antiAliasB;
-    BbdClock hold = clock;
+    BasicOnePole<V> cut = lowCut, wetLp = wetLowPass, wetHp = wetHighPass, aaA = antiAliasA;
+    BasicBiquad<V> recA = reconA, recB = reconB, recC = reconC, aaB = antiAliasB;
+    BasicBbdClock<V> hold = clock;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
-        const double delay = loopDelayMs();
-        const double m = modulationAt[i];
-        const double read = line.read (msToSamples (m * modDepthMs.current + delay));
+        const V x = samples[i];
+        const V delay = this->loopDelayMs();
+        const V m = modulationAt[i];
+        const V read = line.read (this->msToSamples (m * modDepthMs.current + delay));
 
-        double v = reverseOn ? read + x : read;
+        V v = reverseOn ? read + x : read;
         v = hold.process (v);
-        v = swellStage (v);
+        v = this->swellStage (v);
         if (lowCutOn)
             v = cut.highPass (v);
         v = wetLp.lowPass (v);
         v = recA.process (v);
         v = recB.process (v);
         v = recC.process (v);
-        const double wet = wetHp.highPass (v);
+        const V wet = wetHp.highPass (v);
 
-        double f = feedback.current * wet;
+        V f = feedback.current * wet;
         if (! reverseOn)
             f += x;
         f = aaA.lowPass (f);
@@ -119,8 +127,10 @@ void AnalogDelay::processModel (double* samples, int numSamples)
         // anything below it bit for bit.
         line.write (loopLimiter.process (f));
 
-        if (glideDelay())
-            hold.setClock (clockHzForDelay (delayMs.current));
+        // Each lane's clock follows its own delay time.
+        const auto moved = this->glideDelay();
+        if (anyLane (moved))
+            hold.setClock (select (moved, clockHzForDelay (delayMs.current), hold.clockHz));
 
         samples[i] = wet;
         feedback.step();
@@ -139,3 +149,6 @@ void AnalogDelay::processModel (double* samples, int numSamples)
 
     processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }
+
+template class BasicAnalogDelay<double>;
+template class BasicAnalogDelay<LanePair>;
