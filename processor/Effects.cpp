@@ -59,6 +59,7 @@ constexpr PairedEntry pairedRegistry[] {
     { Processor::modDigital, make<PairedModDigitalDelay, PairedEffect> },
     { Processor::multiheadTape, make<PairedMultiheadTapeDelay, PairedEffect> },
     { Processor::analog, make<PairedAnalogDelay, PairedEffect> },
+    { Processor::wetAnalog, make<PairedWetAnalogDelay, PairedEffect> },
     { Processor::bbdAnalog, make<PairedBbdAnalogDelay, PairedEffect> },
     { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
 };

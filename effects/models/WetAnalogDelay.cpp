@@ -16,70 +16,77 @@ ModelConstants wetAnalogConstants()
 
 // The modulation is the shared tape transport as constructed: drift 0.24 Hz,
 // vibrato at the modulation rate (4 Hz until set), a bump every 1/0.17 s.
-WetAnalogDelay::WetAnalogDelay() : AudioEffect (wetAnalogConstants()) {}
+template <typename V>
+BasicWetAnalogDelay<V>::BasicWetAnalogDelay() : ModelBase<V> (wetAnalogConstants())
+{
+}
 
-void WetAnalogDelay::prepareModel()
+template <typename V>
+void BasicWetAnalogDelay<V>::prepareModel()
 {
     for (auto* filter : filters())
         filter->prepare (sampleRate);
 
     clock.prepare (sampleRate);
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
-    modulation.prepare (sampleRate);
+    modulation.forEach ([this] (Restartable<Tape>& source) { source.prepare (sampleRate); });
 }
 
-void WetAnalogDelay::resetModel()
+template <typename V>
+void BasicWetAnalogDelay<V>::resetModel()
 {
     for (auto* filter : filters())
         filter->reset();
 
     clock.reset();
     line.reset();
-    modulation.reset();
+    modulation.forEach ([] (Restartable<Tape>& source) { source.reset(); });
 }
 
-void WetAnalogDelay::releaseModel()
+template <typename V>
+void BasicWetAnalogDelay<V>::releaseModel()
 {
     line.release();
 }
 
-void WetAnalogDelay::onParam (int index, double value)
+template <typename V>
+void BasicWetAnalogDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
         case ParamIndex::tone:     toneRule.apply (toneShelf, value); break;
-        case ParamIndex::modRate:  modulation.setRate (value); break;
-        case ParamIndex::lfoPhase: modulation.setPhase (value); break;
+        case ParamIndex::modRate:  modulation.forEach ([value] (Restartable<Tape>& source) { source.setRate (value); }); break;
+        case ParamIndex::lfoPhase: modulation.forEach ([value] (Restartable<Tape>& source) { source.setPhase (value); }); break;
         default:                   break;
     }
 }
 
-void WetAnalogDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicWetAnalogDelay<V>::processModel (V* samples, int numSamples)
 {
     processInSeries (samples, numSamples, dcBlockA, inputLowPass, emphasis);
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
     // The loop's filters run on copies held in locals for the block: the
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
-    FirstOrderBiquad wetLp = wetLowPass, wetHp = wetHighPass, aaA = antiAliasA;
-    Biquad recA = reconA, recB = reconB, recC = reconC, aaB = antiAliasB;
-    BbdClock hold = clock;
+    BasicFirstOrderBiquad<V> wetLp = wetLowPass, wetHp = wetHighPass, aaA = antiAliasA;
+    BasicBiquad<V> recA = reconA, recB = reconB, recC = reconC, aaB = antiAliasB;
+    BasicBbdClock<V> hold = clock;
 
-    double* const modulationAt = modulationBlock.data();
-    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
+    const V* const modulationAt = this->renderModulation (modulation, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
-        const double delay = loopDelayMs();
-        const double read = line.read (msToSamples (modulationAt[i] * modDepthMs.current + delay));
+        const V x = samples[i];
+        const V delay = this->loopDelayMs();
+        const V read = line.read (this->msToSamples (modulationAt[i] * modDepthMs.current + delay));
 
-        double v = hold.process (reverseOn ? read + x : read);
-        v = swellStage (v);
-        const double wet = wetHp.process (recC.process (recB.process (recA.process (wetLp.process (v)))));
+        V v = hold.process (reverseOn ? read + x : read);
+        v = this->swellStage (v);
+        const V wet = wetHp.process (recC.process (recB.process (recA.process (wetLp.process (v)))));
 
-        double f = feedback.current * wet;
+        V f = feedback.current * wet;
         if (! reverseOn)
             f += x;
         f = aaB.process (aaA.process (f));
@@ -89,8 +96,10 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
         // bit.
         line.write (loopLimiter.process (f));
 
-        if (glideDelay())
-            hold.setClock (clockHzForDelay (delayMs.current));
+        // Each lane's clock follows its own delay time.
+        const auto moved = this->glideDelay();
+        if (anyLane (moved))
+            hold.setClock (select (moved, clockHzForDelay (delayMs.current), hold.clockHz));
 
         samples[i] = wet;
         feedback.step();
@@ -108,3 +117,6 @@ void WetAnalogDelay::processModel (double* samples, int numSamples)
 
     processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }
+
+template class BasicWetAnalogDelay<double>;
+template class BasicWetAnalogDelay<LanePair>;
