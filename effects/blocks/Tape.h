@@ -120,11 +120,19 @@ struct Tape
     {
         lfoA.render (out, n, phaseOffset, amplitudeA);
         lfoB.accumulate (out, n, phaseOffset, amplitudeB);
+
+        // The cycle runs on a copy held in a local for the block: the stores
+        // to out could alias the members, which would send the smoothing
+        // through memory on every sample.
+        Tape cycle = *this;
         for (int i = 0; i < n; ++i)
         {
-            out[i] += cycleAmplitude * cycleValue;
-            advanceCycle();
+            out[i] += cycleAmplitude * cycle.cycleValue;
+            cycle.advanceCycle();
         }
+        cycleValue = cycle.cycleValue;
+        envelope = cycle.envelope;
+        counter = cycle.counter;
     }
 
     void setRate (double hz) noexcept { lfoB.setRate (hz); }
