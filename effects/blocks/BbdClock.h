@@ -51,16 +51,17 @@ struct BasicBbdClock
     {
         phase += step;
         const LaneMask<V> tick = phase >= 1.0;
-        if (anyLane (tick))
+        // One lane takes its ticks as they come. Over more lanes every sample
+        // computes a tick and the ticking lanes take it: the lanes tick
+        // together or not, and a branch on that is mispredicted as often as
+        // a single lane's.
+        if (laneCount<V> > 1 || anyLane (tick))
         {
             // Below the sample rate a step is under one, so one subtraction
             // brings the phase under one; the loop covers any other step.
-            LaneMask<V> above = tick;
-            do
-            {
+            phase = select (tick, phase - 1.0, phase);
+            for (LaneMask<V> above = phase >= 1.0; anyLane (above); above = phase >= 1.0)
                 phase = select (above, phase - 1.0, phase);
-                above = phase >= 1.0;
-            } while (anyLane (above));
 
             // Tick position between h0 (at 0) and x (at 1).
             constexpr double oneSixth = 1.0 / 6.0;

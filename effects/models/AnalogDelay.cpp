@@ -92,19 +92,21 @@ void BasicAnalogDelay<V>::processModel (V* samples, int numSamples)
 
     const V* const modulationAt = this->renderModulation (modulation, numSamples);
 
-    // The loop's filters run on copies held in locals for the block: the
-    // line's stores could alias the members, which would send every filter
-    // history through memory on every sample.
+    // The loop's filters, clock, glides and limiter run on copies held in
+    // locals for the block: the line's stores could alias the members, which
+    // would send every state through memory on every sample.
     BasicOnePole<V> cut = lowCut, wetLp = wetLowPass, wetHp = wetHighPass, aaA = antiAliasA;
     BasicBiquad<V> recA = reconA, recB = reconB, recC = reconC, aaB = antiAliasB;
     BasicBbdClock<V> hold = clock;
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
+    BasicLoopLimiter<V> limiter = loopLimiter;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const V x = samples[i];
         const V delay = this->loopDelayMs();
         const V m = modulationAt[i];
-        const V read = line.read (this->msToSamples (m * modDepthMs.current + delay));
+        const V read = line.read (this->msToSamples (m * depth.current + delay));
 
         V v = reverseOn ? read + x : read;
         v = hold.process (v);
@@ -117,7 +119,7 @@ void BasicAnalogDelay<V>::processModel (V* samples, int numSamples)
         v = recC.process (v);
         const V wet = wetHp.highPass (v);
 
-        V f = feedback.current * wet;
+        V f = gain.current * wet;
         if (! reverseOn)
             f += x;
         f = aaA.lowPass (f);
@@ -125,7 +127,7 @@ void BasicAnalogDelay<V>::processModel (V* samples, int numSamples)
         // Near full feedback the loop gains up to 1.09 around 1.4 kHz; the
         // loop limiter holds what the line stores at full scale and passes
         // anything below it bit for bit.
-        line.write (loopLimiter.process (f));
+        line.write (limiter.process (f));
 
         // Each lane's clock follows its own delay time.
         const auto moved = this->glideDelay();
@@ -133,8 +135,8 @@ void BasicAnalogDelay<V>::processModel (V* samples, int numSamples)
             hold.setClock (select (moved, clockHzForDelay (delayMs.current), hold.clockHz));
 
         samples[i] = wet;
-        feedback.step();
-        modDepthMs.step();
+        gain.step();
+        depth.step();
     }
 
     lowCut = cut;
@@ -146,6 +148,9 @@ void BasicAnalogDelay<V>::processModel (V* samples, int numSamples)
     reconC = recC;
     antiAliasB = aaB;
     clock = hold;
+    feedback = gain;
+    modDepthMs = depth;
+    loopLimiter = limiter;
 
     processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }

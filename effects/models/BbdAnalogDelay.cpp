@@ -65,10 +65,12 @@ void BasicBbdAnalogDelay<V>::processModel (V* samples, int numSamples)
     dcBlockA.process (samples, numSamples);
     this->reverseBlock (samples, numSamples);
 
-    // The loop's filters run on copies held in locals for the block: the
-    // line's stores could alias the members, which would send every filter
-    // history through memory on every sample.
+    // The loop's filters, clock, glides and limiter run on copies held in
+    // locals for the block: the line's stores could alias the members, which
+    // would send every state through memory on every sample.
     BasicBiquad<V> recA = reconA, recB = reconB, recC = reconC, aaA = antiAliasA, aaB = antiAliasB;
+    BasicBbdClock<V> hold = clock;
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
 
     const V* const modulationAt = this->renderModulation (lfo, numSamples);
 
@@ -77,13 +79,13 @@ void BasicBbdAnalogDelay<V>::processModel (V* samples, int numSamples)
         const V x = samples[i];
         const V delay = this->loopDelayMs();
         const V m = modulationAt[i];
-        const V read = line.read (this->msToSamples (m * modDepthMs.current + delay));
+        const V read = line.read (this->msToSamples (m * depth.current + delay));
 
-        V v = clock.process (reverseOn ? read + x : read);
+        V v = hold.process (reverseOn ? read + x : read);
         v = this->swellStage (v);
         const V wet = recC.process (recB.process (recA.process (v))) * loopGain;
 
-        V f = feedback.current * wet;
+        V f = gain.current * wet;
         if (! reverseOn)
             f += x;
         line.write (aaB.process (aaA.process (f)));
@@ -91,11 +93,11 @@ void BasicBbdAnalogDelay<V>::processModel (V* samples, int numSamples)
         // Each lane's clock follows its own delay time.
         const auto moved = this->glideDelay();
         if (anyLane (moved))
-            clock.setClock (select (moved, clockHzForDelay (delayMs.current), clock.clockHz));
+            hold.setClock (select (moved, clockHzForDelay (delayMs.current), hold.clockHz));
 
         samples[i] = wet;
-        feedback.step();
-        modDepthMs.step();
+        gain.step();
+        depth.step();
     }
 
     reconA = recA;
@@ -103,6 +105,9 @@ void BasicBbdAnalogDelay<V>::processModel (V* samples, int numSamples)
     reconC = recC;
     antiAliasA = aaA;
     antiAliasB = aaB;
+    clock = hold;
+    feedback = gain;
+    modDepthMs = depth;
 
     processInSeries (samples, numSamples, outputLowPass, voicingShelf, toneShelf);
 }

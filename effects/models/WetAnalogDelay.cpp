@@ -67,12 +67,14 @@ void BasicWetAnalogDelay<V>::processModel (V* samples, int numSamples)
     processInSeries (samples, numSamples, dcBlockA, inputLowPass, emphasis);
     this->reverseBlock (samples, numSamples);
 
-    // The loop's filters run on copies held in locals for the block: the
-    // line's stores could alias the members, which would send every filter
-    // history through memory on every sample.
+    // The loop's filters, clock, glides and limiter run on copies held in
+    // locals for the block: the line's stores could alias the members, which
+    // would send every state through memory on every sample.
     BasicFirstOrderBiquad<V> wetLp = wetLowPass, wetHp = wetHighPass, aaA = antiAliasA;
     BasicBiquad<V> recA = reconA, recB = reconB, recC = reconC, aaB = antiAliasB;
     BasicBbdClock<V> hold = clock;
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
+    BasicLoopLimiter<V> limiter = loopLimiter;
 
     const V* const modulationAt = this->renderModulation (modulation, numSamples);
 
@@ -80,13 +82,13 @@ void BasicWetAnalogDelay<V>::processModel (V* samples, int numSamples)
     {
         const V x = samples[i];
         const V delay = this->loopDelayMs();
-        const V read = line.read (this->msToSamples (modulationAt[i] * modDepthMs.current + delay));
+        const V read = line.read (this->msToSamples (modulationAt[i] * depth.current + delay));
 
         V v = hold.process (reverseOn ? read + x : read);
         v = this->swellStage (v);
         const V wet = wetHp.process (recC.process (recB.process (recA.process (wetLp.process (v)))));
 
-        V f = feedback.current * wet;
+        V f = gain.current * wet;
         if (! reverseOn)
             f += x;
         f = aaB.process (aaA.process (f));
@@ -94,7 +96,7 @@ void BasicWetAnalogDelay<V>::processModel (V* samples, int numSamples)
         // loop gain to about 1.11 around 1.3 kHz; the loop limiter holds what
         // the line stores at full scale and passes anything below it bit for
         // bit.
-        line.write (loopLimiter.process (f));
+        line.write (limiter.process (f));
 
         // Each lane's clock follows its own delay time.
         const auto moved = this->glideDelay();
@@ -102,8 +104,8 @@ void BasicWetAnalogDelay<V>::processModel (V* samples, int numSamples)
             hold.setClock (select (moved, clockHzForDelay (delayMs.current), hold.clockHz));
 
         samples[i] = wet;
-        feedback.step();
-        modDepthMs.step();
+        gain.step();
+        depth.step();
     }
 
     wetLowPass = wetLp;
@@ -114,6 +116,9 @@ void BasicWetAnalogDelay<V>::processModel (V* samples, int numSamples)
     antiAliasA = aaA;
     antiAliasB = aaB;
     clock = hold;
+    feedback = gain;
+    modDepthMs = depth;
+    loopLimiter = limiter;
 
     processInSeries (samples, numSamples, deEmphasis, toneShelf);
 }
