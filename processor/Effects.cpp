@@ -61,6 +61,7 @@ constexpr PairedEntry pairedRegistry[] {
     { Processor::analog, make<PairedAnalogDelay, PairedEffect> },
     { Processor::wetAnalog, make<PairedWetAnalogDelay, PairedEffect> },
     { Processor::bbdAnalog, make<PairedBbdAnalogDelay, PairedEffect> },
+    { Processor::warden, make<PairedWardenDelay, PairedEffect> },
     { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
 };
 } // namespace

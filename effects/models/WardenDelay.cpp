@@ -18,83 +18,94 @@ ModelConstants wardenConstants()
 
 // The modulation is the shared tape transport as constructed: drift 0.24 Hz,
 // vibrato at the modulation rate (4 Hz until set), a bump every 1/0.17 s.
-WardenDelay::WardenDelay() : AudioEffect (wardenConstants()) {}
+template <typename V>
+BasicWardenDelay<V>::BasicWardenDelay() : ModelBase<V> (wardenConstants())
+{
+}
 
-double WardenDelay::toneHzFor (double tone) noexcept
+template <typename V>
+double BasicWardenDelay<V>::toneHzFor (double tone) noexcept
 {
     const double taper = 0.449;
     return 893.0 + 782.0 * ((std::pow (taper, tone) - 1.0) / (taper - 1.0));
 }
 
-void WardenDelay::prepareModel()
+template <typename V>
+void BasicWardenDelay<V>::prepareModel()
 {
     for (auto* filter : filters())
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
-    modulation.prepare (sampleRate);
+    modulation.forEach ([this] (Restartable<Tape>& source) { source.prepare (sampleRate); });
 }
 
-void WardenDelay::resetModel()
+template <typename V>
+void BasicWardenDelay<V>::resetModel()
 {
     for (auto* filter : filters())
         filter->reset();
 
     line.reset();
-    modulation.reset();
+    modulation.forEach ([] (Restartable<Tape>& source) { source.reset(); });
 }
 
-void WardenDelay::releaseModel()
+template <typename V>
+void BasicWardenDelay<V>::releaseModel()
 {
     line.release();
 }
 
-void WardenDelay::onParam (int index, double value)
+template <typename V>
+void BasicWardenDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
         case ParamIndex::tone:     toneLowPass.setFrequency (toneHzFor (value)); break;
-        case ParamIndex::modRate:  modulation.setRate (value); break;
-        case ParamIndex::lfoPhase: modulation.setPhase (value); break;
+        case ParamIndex::modRate:  modulation.forEach ([value] (Restartable<Tape>& source) { source.setRate (value); }); break;
+        case ParamIndex::lfoPhase: modulation.forEach ([value] (Restartable<Tape>& source) { source.setPhase (value); }); break;
         default:                   break;
     }
 }
 
-void WardenDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicWardenDelay<V>::processModel (V* samples, int numSamples)
 {
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
-    // The loop's filters run on copies held in locals for the block: the
-    // line's stores could alias the members, which would send every filter
-    // history through memory on every sample.
-    Biquad wetHp = wetHighPass, toneLp = toneLowPass, writeHp = writeHighPass, writeLp = writeLowPass;
+    // The loop's filters and glides run on copies held in locals for the
+    // block: the line's stores could alias the members, which would send
+    // every state through memory on every sample.
+    BasicBiquad<V> wetHp = wetHighPass, toneLp = toneLowPass, writeHp = writeHighPass, writeLp = writeLowPass;
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
 
-    double* const modulationAt = modulationBlock.data();
-    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
+    const V* const modulationAt = this->renderModulation (modulation, numSamples);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
-        const double delay = loopDelayMs();
-        const double read = line.read (msToSamples (modulationAt[i] * modDepthMs.current + delay));
+        const V x = samples[i];
+        const V delay = this->loopDelayMs();
+        const V read = line.read (this->msToSamples (modulationAt[i] * depth.current + delay));
 
-        double v = clipper.process (reverseOn ? read + x : read);
-        v = swellStage (v);
-        const double wet = toneLp.process (wetHp.process (v));
+        V v = clipper.process (reverseOn ? read + x : read);
+        v = this->swellStage (v);
+        const V wet = toneLp.process (wetHp.process (v));
 
         // Near full feedback the tone low-pass's resonance lifts the loop gain
         // above one; the clipper then holds the repeats at a steady level.
-        double f = feedback.current * wet;
+        V f = gain.current * wet;
         if (! reverseOn)
             f += x;
         line.write (writeLp.process (writeHp.process (f)));
-        glideDelay();
+        this->glideDelay();
 
         samples[i] = wet;
-        feedback.step();
-        modDepthMs.step();
+        gain.step();
+        depth.step();
     }
 
+    feedback = gain;
+    modDepthMs = depth;
     wetHighPass = wetHp;
     toneLowPass = toneLp;
     writeHighPass = writeHp;
@@ -102,3 +113,6 @@ void WardenDelay::processModel (double* samples, int numSamples)
 
     outputHighPass.process (samples, numSamples);
 }
+
+template class BasicWardenDelay<double>;
+template class BasicWardenDelay<LanePair>;

@@ -15,11 +15,13 @@
 // corner is the tone control; the repeats are band-limited between 25 Hz
 // and 3.6 kHz before they are written back. No input filtering, no emphasis
 // pair, no clock stage; the read point moves with the shared tape
-// transport.
-class WardenDelay final : public AudioEffect
+// transport. Written over the lanes V (Lanes.h): WardenDelay runs one
+// channel, PairedWardenDelay both channels of a stereo pair.
+template <typename V>
+class BasicWardenDelay final : public ModelBase<V>
 {
 public:
-    WardenDelay();
+    BasicWardenDelay();
 
     // Corner of the tone low-pass: an exponential taper from 893 Hz at tone 0
     // through about 1361 Hz at the middle to 1675 Hz at tone 1.
@@ -30,8 +32,11 @@ public:
     static constexpr CubicClipper clipper { 3.981071705534973, 0.251188643150958 };
 
 private:
+    using Base = BasicAudioEffect<V>;
+    using Base::constants, Base::sampleRate, Base::feedback, Base::modDepthMs, Base::reverseOn;
+
     // Every filter of the model, for prepare and reset.
-    std::array<Biquad*, 5> filters() noexcept
+    std::array<BasicBiquad<V>*, 5> filters() noexcept
     {
         return { &writeHighPass, &writeLowPass, &wetHighPass, &outputHighPass,
                  &toneLowPass };
@@ -40,15 +45,21 @@ private:
     void prepareModel() override;
     void resetModel() override;
     void releaseModel() override;
-    void processModel (double* samples, int numSamples) override;
+    void processModel (V* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int, int fadeSamples) override { modulation.restart (fadeSamples); }
+    void restartModel (int lane, int fadeSamples) override { modulation[(size_t) lane].restart (fadeSamples); }
 
-    Biquad writeHighPass { Biquad::firstOrderHighPass, 25.0 };
-    Biquad writeLowPass { Biquad::lowPass, 3600.0, 0.5 };
-    Biquad wetHighPass { Biquad::firstOrderHighPass, 360.0 };
-    Biquad outputHighPass { Biquad::firstOrderHighPass, 25.0 };
-    Biquad toneLowPass { Biquad::lowPass, 1675.0, 1.7 };
-    DelayLine line;
-    Restartable<Tape> modulation;
+    BasicBiquad<V> writeHighPass { Biquad::firstOrderHighPass, 25.0 };
+    BasicBiquad<V> writeLowPass { Biquad::lowPass, 3600.0, 0.5 };
+    BasicBiquad<V> wetHighPass { Biquad::firstOrderHighPass, 360.0 };
+    BasicBiquad<V> outputHighPass { Biquad::firstOrderHighPass, 25.0 };
+    BasicBiquad<V> toneLowPass { Biquad::lowPass, 1675.0, 1.7 };
+    BasicDelayLine<V> line;
+    PerLane<Restartable<Tape>, V> modulation;
 };
+
+using WardenDelay = BasicWardenDelay<double>;
+using PairedWardenDelay = BasicWardenDelay<LanePair>;
+
+extern template class BasicWardenDelay<double>;
+extern template class BasicWardenDelay<LanePair>;
