@@ -62,6 +62,7 @@ constexpr PairedEntry pairedRegistry[] {
     { Processor::wetAnalog, make<PairedWetAnalogDelay, PairedEffect> },
     { Processor::bbdAnalog, make<PairedBbdAnalogDelay, PairedEffect> },
     { Processor::warden, make<PairedWardenDelay, PairedEffect> },
+    { Processor::ribbonDrift, make<PairedRibbonDriftDelay, PairedEffect> },
     { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
 };
 } // namespace

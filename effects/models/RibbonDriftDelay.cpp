@@ -21,34 +21,41 @@ constexpr double feedbackTrim = 0.3175502799894146;   // −9.96375 dB into the 
 
 // The modulation is the shared tape transport as constructed: wow 0.24 Hz,
 // flutter at the modulation rate (4 Hz until set), a splice bump every 1/0.17 s.
-RibbonDriftDelay::RibbonDriftDelay() : AudioEffect (ribbonDriftConstants()) {}
-
-void RibbonDriftDelay::prepareModel()
+template <typename V>
+BasicRibbonDriftDelay<V>::BasicRibbonDriftDelay() : ModelBase<V> (ribbonDriftConstants())
 {
-    for (auto* filter : std::initializer_list<Biquad*> { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
+}
+
+template <typename V>
+void BasicRibbonDriftDelay<V>::prepareModel()
+{
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
                           &playHighPass, &playDcBlock, &outLowPass, &outDcBlock, &toneShelf })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
-    modulation.prepare (sampleRate);
+    modulation.forEach ([this] (Restartable<Tape>& source) { source.prepare (sampleRate); });
 }
 
-void RibbonDriftDelay::resetModel()
+template <typename V>
+void BasicRibbonDriftDelay<V>::resetModel()
 {
-    for (auto* filter : std::initializer_list<Biquad*> { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &recordHighPass, &recordLowPassA, &recordLowPassB, &playLowPassA, &playLowPassB,
                           &playHighPass, &playDcBlock, &outLowPass, &outDcBlock, &toneShelf })
         filter->reset();
 
     line.reset();
-    modulation.reset();
+    modulation.forEach ([] (Restartable<Tape>& source) { source.reset(); });
 }
 
-void RibbonDriftDelay::releaseModel()
+template <typename V>
+void BasicRibbonDriftDelay<V>::releaseModel()
 {
     line.release();
 }
 
-void RibbonDriftDelay::onParam (int index, double value)
+template <typename V>
+void BasicRibbonDriftDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
@@ -56,61 +63,64 @@ void RibbonDriftDelay::onParam (int index, double value)
             toneShelf.setFrequency (toneShelfHz (value));
             toneShelf.setGainDb (toneShelfDb (value));
             break;
-        case ParamIndex::modRate:  modulation.setRate (value); break;
-        case ParamIndex::lfoPhase: modulation.setPhase (value); break;
+        case ParamIndex::modRate:  modulation.forEach ([value] (Restartable<Tape>& source) { source.setRate (value); }); break;
+        case ParamIndex::lfoPhase: modulation.forEach ([value] (Restartable<Tape>& source) { source.setPhase (value); }); break;
         default:                   break;
     }
 }
 
-void RibbonDriftDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicRibbonDriftDelay<V>::processModel (V* samples, int numSamples)
 {
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
-    double* const modulationAt = modulationBlock.data();
-    modulation.render (modulationAt, numSamples, lfoPhaseOffset);
+    const V* const modulationAt = this->renderModulation (modulation, numSamples);
 
-    // The loop's filters run on copies held in locals for the block: the
-    // line's stores could alias the members, which would send every filter
-    // history through memory on every sample.
-    FirstOrderBiquad playHp = playHighPass, playLpA = playLowPassA, playDc = playDcBlock;
-    FirstOrderBiquad recHp = recordHighPass, recLpA = recordLowPassA, outLp = outLowPass, outDc = outDcBlock;
-    Biquad playLpB = playLowPassB, tone = toneShelf, recLpB = recordLowPassB;
+    // The loop's filters and glides run on copies held in locals for the
+    // block: the line's stores could alias the members, which would send
+    // every state through memory on every sample.
+    BasicFirstOrderBiquad<V> playHp = playHighPass, playLpA = playLowPassA, playDc = playDcBlock;
+    BasicFirstOrderBiquad<V> recHp = recordHighPass, recLpA = recordLowPassA, outLp = outLowPass, outDc = outDcBlock;
+    BasicBiquad<V> playLpB = playLowPassB, tone = toneShelf, recLpB = recordLowPassB;
+    BasicGlide<V> gain = feedback, depth = modDepthMs;
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const double x = samples[i];
-        const double delay = loopDelayMs();
-        const double m = modulationAt[i];
-        const double read = line.read (msToSamples (m * modDepthMs.current + delay));
+        const V x = samples[i];
+        const V delay = this->loopDelayMs();
+        const V m = modulationAt[i];
+        const V read = line.read (this->msToSamples (m * depth.current + delay));
 
         // Reversed input enters at the playback head.
-        const double head = reverseOn ? x - read : read;
-        double u = swellStage (tapeSaturation.process (head));
+        const V head = reverseOn ? x - read : read;
+        V u = this->swellStage (tapeSaturation.process (head));
 
         u = playHp.process (u);
         u = playLpA.process (u);
         u = playLpB.process (u);
         u = tone.process (u);
         u = playDc.process (u);
-        const double wet = playbackGain * u;
+        const V wet = playbackGain * u;
 
         // The loop is bounded by the clipper: its gain before the filters is
         // about 1.117 at full feedback, so repeats there hold at saturation.
-        const double returned = feedbackTrim * feedback.current * wet;
-        double f = reverseOn ? returned : x - returned;
+        const V returned = feedbackTrim * gain.current * wet;
+        V f = reverseOn ? returned : x - returned;
         f = recHp.process (f);
         f = recLpA.process (f);
         f = recLpB.process (f);
         line.write (f);
-        glideDelay();
+        this->glideDelay();
 
         // The output filters shape only what is heard; running them here
         // rather than over the block afterwards gives the same samples sooner.
         samples[i] = outDc.process (outLp.process (wet));
-        feedback.step();
-        modDepthMs.step();
+        gain.step();
+        depth.step();
     }
 
+    feedback = gain;
+    modDepthMs = depth;
     playHighPass = playHp;
     playLowPassA = playLpA;
     playLowPassB = playLpB;
@@ -122,3 +132,6 @@ void RibbonDriftDelay::processModel (double* samples, int numSamples)
     outLowPass = outLp;
     outDcBlock = outDc;
 }
+
+template class BasicRibbonDriftDelay<double>;
+template class BasicRibbonDriftDelay<LanePair>;

@@ -12,13 +12,19 @@
 // cubic soft clipper at the playback head stands for tape saturation. Wow,
 // flutter and a periodic splice bump move the read point. The playback signal
 // returns through the record chain; a high shelf whose corner and gain move
-// together is the tone control.
-class RibbonDriftDelay final : public AudioEffect
+// together is the tone control. Written over the lanes V (Lanes.h):
+// RibbonDriftDelay runs one channel, PairedRibbonDriftDelay both channels of
+// a stereo pair.
+template <typename V>
+class BasicRibbonDriftDelay final : public ModelBase<V>
 {
 public:
-    RibbonDriftDelay();
+    BasicRibbonDriftDelay();
 
 private:
+    using Base = BasicAudioEffect<V>;
+    using Base::constants, Base::sampleRate, Base::feedback, Base::modDepthMs, Base::reverseOn;
+
     // The tone knob moves the shelf from 600 Hz at −7 dB (fully left) to
     // 400 Hz at +1 dB (fully right); it is flat at 0.875.
     static double toneShelfHz (double tone) noexcept { return 600.0 - 200.0 * tone; }
@@ -31,20 +37,26 @@ private:
     void prepareModel() override;
     void resetModel() override;
     void releaseModel() override;
-    void processModel (double* samples, int numSamples) override;
+    void processModel (V* samples, int numSamples) override;
     void onParam (int index, double value) override;
-    void restartModel (int, int fadeSamples) override { modulation.restart (fadeSamples); }
+    void restartModel (int lane, int fadeSamples) override { modulation[(size_t) lane].restart (fadeSamples); }
 
-    FirstOrderBiquad recordHighPass { Biquad::firstOrderHighPass, 120.0 };
-    FirstOrderBiquad recordLowPassA { Biquad::firstOrderLowPass, 7200.0 };
-    Biquad recordLowPassB { Biquad::lowPass, 2500.0, 0.9 };
-    FirstOrderBiquad playLowPassA { Biquad::firstOrderLowPass, 12000.0 };
-    Biquad playLowPassB { Biquad::lowPass, 3000.0, 0.9 };
-    FirstOrderBiquad playHighPass { Biquad::firstOrderHighPass, 100.0 };
-    FirstOrderBiquad playDcBlock { Biquad::firstOrderHighPass, 10.0 };
-    FirstOrderBiquad outLowPass { Biquad::firstOrderLowPass, 12000.0 };
-    FirstOrderBiquad outDcBlock { Biquad::firstOrderHighPass, 10.0 };
-    Biquad toneShelf { Biquad::highShelf, 600.0, 0.5, 0.0 };
-    DelayLine line;
-    Restartable<Tape> modulation;
+    BasicFirstOrderBiquad<V> recordHighPass { Biquad::firstOrderHighPass, 120.0 };
+    BasicFirstOrderBiquad<V> recordLowPassA { Biquad::firstOrderLowPass, 7200.0 };
+    BasicBiquad<V> recordLowPassB { Biquad::lowPass, 2500.0, 0.9 };
+    BasicFirstOrderBiquad<V> playLowPassA { Biquad::firstOrderLowPass, 12000.0 };
+    BasicBiquad<V> playLowPassB { Biquad::lowPass, 3000.0, 0.9 };
+    BasicFirstOrderBiquad<V> playHighPass { Biquad::firstOrderHighPass, 100.0 };
+    BasicFirstOrderBiquad<V> playDcBlock { Biquad::firstOrderHighPass, 10.0 };
+    BasicFirstOrderBiquad<V> outLowPass { Biquad::firstOrderLowPass, 12000.0 };
+    BasicFirstOrderBiquad<V> outDcBlock { Biquad::firstOrderHighPass, 10.0 };
+    BasicBiquad<V> toneShelf { Biquad::highShelf, 600.0, 0.5, 0.0 };
+    BasicDelayLine<V> line;
+    PerLane<Restartable<Tape>, V> modulation;
 };
+
+using RibbonDriftDelay = BasicRibbonDriftDelay<double>;
+using PairedRibbonDriftDelay = BasicRibbonDriftDelay<LanePair>;
+
+extern template class BasicRibbonDriftDelay<double>;
+extern template class BasicRibbonDriftDelay<LanePair>;
