@@ -63,6 +63,7 @@ constexpr PairedEntry pairedRegistry[] {
     { Processor::bbdAnalog, make<PairedBbdAnalogDelay, PairedEffect> },
     { Processor::warden, make<PairedWardenDelay, PairedEffect> },
     { Processor::ribbonDrift, make<PairedRibbonDriftDelay, PairedEffect> },
+    { Processor::echoSpace, make<PairedEchoSpaceDelay, PairedEffect> },
     { Processor::digital, make<PairedDigitalDelay, PairedEffect> },
 };
 } // namespace

@@ -60,6 +60,13 @@ struct BasicDelayLine
     template <typename W = V, typename = std::enable_if_t<laneCount<W> == 2>>
     V read (V delaySamples) const noexcept
     {
+        return readAhead (delaySamples, 0);
+    }
+
+    // readAhead (below) at a delay of its own in each lane.
+    template <typename W = V, typename = std::enable_if_t<laneCount<W> == 2>>
+    V readAhead (V delaySamples, int ahead) const noexcept
+    {
         if (size <= 0)
             return V {};
 
@@ -74,7 +81,7 @@ struct BasicDelayLine
         const int wholes[2] = { _mm_cvtsi128_si32 (whole), _mm_cvtsi128_si32 (_mm_shuffle_epi32 (whole, 1)) };
         for (int lane = 0; lane < 2; ++lane)
         {
-            int i = writeIndex - wholes[lane];
+            int i = writeIndex + ahead - wholes[lane];
             i += i < 0 ? size : 0;
             i -= i >= size ? size : 0;
             i0[lane] = i;
@@ -129,12 +136,14 @@ struct BasicDelayLine
     // The longest run of samples that may be read with readAhead before any
     // of them is written, given each sample's read delay: the shortest
     // delay's whole samples as the read clamps them (at least 1, which is
-    // sample by sample).
-    int longestRunBefore (const double* delaySamples, int numSamples) const noexcept
+    // sample by sample). With delays per lane, the shortest of every lane's.
+    template <typename Delay>
+    int longestRunBefore (const Delay* delaySamples, int numSamples) const noexcept
     {
         double shortest = (double) (size - 1);
         for (int i = 0; i < numSamples; ++i)
-            shortest = std::min (shortest, delaySamples[i]);
+            for (int lane = 0; lane < laneCount<Delay>; ++lane)
+                shortest = std::min (shortest, laneOf (delaySamples[i], lane));
         return shortest >= 1.0 ? (int) std::min (shortest, (double) numSamples) : 1;
     }
 

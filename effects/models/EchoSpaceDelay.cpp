@@ -18,73 +18,81 @@ constexpr double recordAttenuation = 0.125892541179417; // −18 dB into the cli
 
 // The modulation is the shared tape transport as constructed: wow 0.24 Hz,
 // flutter at the modulation rate (4 Hz until set), a splice bump every 1/0.17 s.
-EchoSpaceDelay::EchoSpaceDelay() : AudioEffect (echoSpaceConstants()) {}
-
-void EchoSpaceDelay::prepareModel()
+template <typename V>
+BasicEchoSpaceDelay<V>::BasicEchoSpaceDelay() : ModelBase<V> (echoSpaceConstants())
 {
-    for (auto* filter : { &inputShelfA, &inputShelfB, &recordShelfA, &recordShelfB, &toneShelf })
+}
+
+template <typename V>
+void BasicEchoSpaceDelay<V>::prepareModel()
+{
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &inputShelfA, &inputShelfB, &recordShelfA, &recordShelfB, &toneShelf })
         filter->prepare (sampleRate);
-    for (auto* filter : { &levelFollower, &lowCut })
+    for (auto* filter : std::initializer_list<BasicOnePole<V>*> { &levelFollower, &lowCut })
         filter->prepare (sampleRate);
 
     line.allocate (constants.maxDelayMs + constants.maxModDepthMs, sampleRate);
-    modulation.prepare (sampleRate);
-    levelAt.assign ((size_t) blockSize, 0.0);
-    recordedAt.assign ((size_t) blockSize, 0.0);
+    modulation.forEach ([this] (Restartable<Tape>& source) { source.prepare (sampleRate); });
+    levelAt.assign ((size_t) blockSize, V {});
+    recordedAt.assign ((size_t) blockSize, V {});
 }
 
-void EchoSpaceDelay::resetModel()
+template <typename V>
+void BasicEchoSpaceDelay<V>::resetModel()
 {
-    for (auto* filter : { &inputShelfA, &inputShelfB, &recordShelfA, &recordShelfB, &toneShelf })
+    for (auto* filter : std::initializer_list<BasicBiquad<V>*> { &inputShelfA, &inputShelfB, &recordShelfA, &recordShelfB, &toneShelf })
         filter->reset();
-    for (auto* filter : { &levelFollower, &lowCut })
+    for (auto* filter : std::initializer_list<BasicOnePole<V>*> { &levelFollower, &lowCut })
         filter->reset();
 
     line.reset();
-    modulation.reset();
+    modulation.forEach ([] (Restartable<Tape>& source) { source.reset(); });
 }
 
-void EchoSpaceDelay::releaseModel()
+template <typename V>
+void BasicEchoSpaceDelay<V>::releaseModel()
 {
     line.release();
-    std::vector<double>().swap (levelAt);
-    std::vector<double>().swap (recordedAt);
+    std::vector<V>().swap (levelAt);
+    std::vector<V>().swap (recordedAt);
 }
 
-void EchoSpaceDelay::onParam (int index, double value)
+template <typename V>
+void BasicEchoSpaceDelay<V>::onParam (int index, double value)
 {
     switch (index)
     {
         case ParamIndex::tone:       toneRule.apply (toneShelf, value); break;
         case ParamIndex::lowCutFreq: lowCut.setFrequency (value * 298.0 + 2.0); break;
-        case ParamIndex::modRate:    modulation.setRate (value); break;
-        case ParamIndex::lfoPhase:   modulation.setPhase (value); break;
+        case ParamIndex::modRate:    modulation.forEach ([value] (Restartable<Tape>& source) { source.setRate (value); }); break;
+        case ParamIndex::lfoPhase:   modulation.forEach ([value] (Restartable<Tape>& source) { source.setPhase (value); }); break;
         default:                     break;
     }
 }
 
-void EchoSpaceDelay::processModel (double* samples, int numSamples)
+template <typename V>
+void BasicEchoSpaceDelay<V>::processModel (V* samples, int numSamples)
 {
     processInSeries (samples, numSamples, inputShelfA, inputShelfB);
-    reverseBlock (samples, numSamples);
+    this->reverseBlock (samples, numSamples);
 
     // Where each sample reads the tape does not depend on the audio: laid
     // out for the block first, the glides stepping as they would sample by
     // sample.
-    double* const readAt = modulationBlock.data();
-    modulation.render (readAt, numSamples, lfoPhaseOffset);
+    V* const readAt = this->renderModulation (modulation, numSamples);
     for (int i = 0; i < numSamples; ++i)
     {
-        readAt[i] = msToSamples (readAt[i] * modDepthMs.current + loopDelayMs());
-        glideDelay();
+        readAt[i] = this->msToSamples (readAt[i] * modDepthMs.current + this->loopDelayMs());
+        this->glideDelay();
         modDepthMs.step();
     }
 
     // The loop's filters run on copies held in locals for the block: the
     // line's stores could alias the members, which would send every filter
     // history through memory on every sample.
-    Biquad recA = recordShelfA, recB = recordShelfB, tone = toneShelf;
-    OnePole cut = lowCut, follower = levelFollower;
+    BasicBiquad<V> recA = recordShelfA, recB = recordShelfB, tone = toneShelf;
+    BasicOnePole<V> cut = lowCut, follower = levelFollower;
+    BasicGlide<V> gain = feedback;
 
     // The record stage (its logarithm and fourfold clipper) depends on
     // nothing later in the loop, so it runs over a whole run of samples at
@@ -98,38 +106,42 @@ void EchoSpaceDelay::processModel (double* samples, int numSamples)
         for (int j = 0; j < count; ++j)
         {
             const int i = start + j;
-            const double x = samples[i];
-            double wet = line.readAhead (readAt[i], j);
+            const V x = samples[i];
+            V wet = line.readAhead (readAt[i], j);
 
             if (reverseOn)
                 wet += x;
-            wet = swellStage (wet);
+            wet = this->swellStage (wet);
             if (lowCutOn)
                 wet = cut.highPass (wet);
 
-            double f = feedback.current * wet;
+            V f = gain.current * wet;
             if (! reverseOn)
                 f += x;
             f = recA.process (f);
             f = recB.process (f);
-            const double r = f * recordAttenuation;
+            const V r = f * recordAttenuation;
             recordedAt[(size_t) j] = r;
-            levelAt[(size_t) j] = follower.lowPass (r == 0.0 ? silenceLevel : std::abs (r));
+            levelAt[(size_t) j] = follower.lowPass (select (r == 0.0, splat<V> (silenceLevel), laneAbs (r)));
 
             // The tone shelf shapes only what is heard; running it here
             // rather than over the block afterwards gives the same samples
             // sooner.
             samples[i] = tone.process (wet);
-            feedback.step();
+            gain.step();
         }
 
         for (int j = 0; j < count; ++j)
             line.write (recordGain (levelAt[(size_t) j]) * recordClip (recordedAt[(size_t) j]));
     }
 
+    feedback = gain;
     recordShelfA = recA;
     recordShelfB = recB;
     toneShelf = tone;
     lowCut = cut;
     levelFollower = follower;
 }
+
+template class BasicEchoSpaceDelay<double>;
+template class BasicEchoSpaceDelay<LanePair>;
