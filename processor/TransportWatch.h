@@ -9,7 +9,11 @@
 // hears the modulation at the same phase however long the plug-in ran before.
 // A position that stands still from one block to the next is no jump: some
 // hosts hold their clock while playing (a pre-roll before the timeline's
-// start reported as its start).
+// start reported as its start). Held right after a restart, the restart is
+// made again at each held block, so the modulation starts with the position's
+// first move: a host that runs up for a block or two before it moves its
+// clock, for as long as its buffer and latency make that, is heard as one
+// that does not.
 //
 // A host that reports no transport, or a transport that never plays, never
 // restarts anything: the modulation runs free.
@@ -21,9 +25,11 @@ public:
     // one. True when the modulation restarts at this block.
     bool restartsAt (bool playing, bool hasPosition, std::int64_t positionInSamples, int numSamples) noexcept
     {
-        const bool jumped = hasPosition && expectedKnown && positionInSamples != expected && positionInSamples != previous;
-        const bool restart = playing && (! wasPlaying || jumped);
+        const bool held = hasPosition && expectedKnown && positionInSamples == previous;
+        const bool jumped = hasPosition && expectedKnown && positionInSamples != expected && ! held;
+        const bool restart = playing && (! wasPlaying || jumped || (held && holdingSinceRestart));
 
+        holdingSinceRestart = restart;
         wasPlaying = playing;
         expectedKnown = playing && hasPosition;
         previous = positionInSamples;
@@ -34,6 +40,7 @@ public:
 private:
     bool wasPlaying = false;
     bool expectedKnown = false;
+    bool holdingSinceRestart = false; // the last block restarted: a held clock restarts again
     std::int64_t previous = 0; // where the last block started
     std::int64_t expected = 0; // where the next block starts if nothing jumps
 };

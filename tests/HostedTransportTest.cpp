@@ -75,6 +75,7 @@ struct Session
     int playedBlocks = 80;
     int jumpBlock = -1;         // the block at which the position jumps back, if any
     juce::int64 jumpTo = 0;
+    int heldRunUpBlocks = 0;    // blocks of silence played with the clock held at the start before it moves
 };
 
 // Runs the session through a hosted instance with the model selected, Mod
@@ -112,6 +113,12 @@ Output render (const Session& session)
     Output left, right;
     buffer.setSize (2, blockSize, false, false, true);
     transport.playing = session.plays;
+    // A host's run-up: it plays, but its clock stays at the start.
+    for (int block = 0; block < session.heldRunUpBlocks; ++block)
+    {
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+    }
     juce::int64 position = 0;
     for (int block = 0; block < session.playedBlocks; ++block)
     {
@@ -159,8 +166,10 @@ std::string nameOf (int effect) { return effectDisplayNames[(size_t) effect - 1]
 } // namespace
 
 // Two bounces of the session after different amounts of idle time: the same
-// samples from the first one played. Without a play head the modulation runs
-// free from the moment the plug-in starts, and they differ.
+// samples from the first one played; and so is a bounce whose host runs up for
+// a few blocks with its clock held at the start (their number follows the
+// host's buffer and latency). Without a play head the modulation runs free
+// from the moment the plug-in starts, and they differ.
 TEST (HostedTransport, PlaybackFromTheStartSoundsTheSameHoweverLongThePluginRanBefore)
 {
     for (const int effect : modeltest::registeredEffects())
@@ -170,6 +179,9 @@ TEST (HostedTransport, PlaybackFromTheStartSoundsTheSameHoweverLongThePluginRanB
         ASSERT_FALSE (shortIdle.empty());
         EXPECT_GT (peak (shortIdle, 0, shortIdle.size()), 0.05);
         EXPECT_EQ (render ({ effect, true, 90 * blockSize + 37 }), shortIdle);
+        Session runningUp { effect, true, 3 * blockSize + 100 };
+        runningUp.heldRunUpBlocks = 2;
+        EXPECT_EQ (render (runningUp), shortIdle) << "a run-up with the clock held";
 
         EXPECT_NE (render ({ effect, false, 90 * blockSize + 37 }), render ({ effect, false, 3 * blockSize + 100 }))
             << "without a transport the modulation runs free";

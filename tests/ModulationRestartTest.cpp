@@ -84,7 +84,9 @@ TEST (TransportWatch, RestartsWhenPlayStartsAndWhenThePositionJumpsWhilePlaying)
         { "loops back", { { true, true, 0, 512, true }, { true, true, 512, 512, false }, { true, true, 0, 512, true }, { true, true, 512, 512, false } } },
         { "locates forward", { { true, true, 0, 512, true }, { true, true, 96000, 512, true } } },
         { "stops and starts again where it stopped", { { true, true, 0, 512, true }, { false, true, 512, 512, false }, { true, true, 512, 512, true } } },
-        { "a clock held while playing", { { true, true, 0, 512, true }, { true, true, 0, 512, false }, { true, true, 0, 512, false }, { true, true, 512, 512, false }, { true, true, 1024, 512, false } } },
+        { "a clock held after the start: the restart waits for it to move", { { true, true, 0, 512, true }, { true, true, 0, 512, true }, { true, true, 0, 512, true }, { true, true, 512, 512, false }, { true, true, 1024, 512, false } } },
+        { "a clock held while playing on", { { true, true, 0, 512, true }, { true, true, 512, 512, false }, { true, true, 512, 512, false }, { true, true, 1024, 512, false } } },
+        { "a clock held after a loop's jump", { { true, true, 0, 512, true }, { true, true, 512, 512, false }, { true, true, 0, 256, true }, { true, true, 0, 512, true }, { true, true, 512, 512, false } } },
         { "no position: starts only", { { true, false, 0, 512, true }, { true, false, 0, 512, false }, { true, true, 7, 512, false }, { true, true, 9, 512, true } } },
     };
 
