@@ -137,6 +137,8 @@ peerTable=(
   $'http://guitarix.sourceforge.net/plugins/gxechocat#echocat\tguitarix EchoCat tape echo\tcharacter\tmono\tguitarix-lv2'
   $'http://guitarix.sourceforge.net/plugins/gxtape#tape\tguitarix tape machine\tcharacter, wow and flutter, no repeats\tmono\tguitarix-lv2'
   $'http://guitarix.sourceforge.net/plugins/gxtape_st#tape\tguitarix tape machine, stereo\tcharacter, wow and flutter, no repeats\tstereo\tguitarix-lv2'
+  $'http://lsp-plug.in/plugins/lv2/art_delay_stereo\tLSP artistic delay, stereo\tclean\tstereo\tlsp-plugins-lv2'
+  $'http://lsp-plug.in/plugins/lv2/slap_delay_stereo\tLSP slap-back delay, stereo\tclean\tstereo\tlsp-plugins-lv2'
 )
 present=()
 if [ "$peers" = 1 ]; then
