@@ -15,7 +15,9 @@
 //
 // Each slot holds a sample of every lane (V, see Lanes.h); the lanes are
 // written together, and a read at one delay for all lanes or at a delay per
-// lane returns per lane what the scalar line returns.
+// lane returns per lane what the scalar line returns. A read at a delay per
+// lane whose lanes agree (an unmodulated delay time) costs what a read at
+// one delay costs.
 template <typename V>
 struct BasicDelayLine
 {
@@ -67,6 +69,12 @@ struct BasicDelayLine
     template <typename W = V, typename = std::enable_if_t<laneCount<W> == 2>>
     V readAhead (V delaySamples, int ahead) const noexcept
     {
+        // Both lanes at the same delay (to the bit, so −0 and +0 stay
+        // apart): one pair of slots serves both, as the read at one delay.
+        const LaneMask<V> bits = (LaneMask<V>) delaySamples;
+        if (bits[0] == bits[1])
+            return readAhead (delaySamples[0], ahead);
+
         if (size <= 0)
             return V {};
 
