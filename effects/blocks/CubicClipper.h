@@ -18,7 +18,7 @@ struct CubicClipper
     V process (V x) const noexcept
     {
         const V driven = x * drive, low = splat<V> (-1.0), high = splat<V> (1.0);
-        const V u = select (driven < low, low, select (high < driven, high, driven));
+        const V u = laneClamp (driven, low, high);
         constexpr double oneThird = 1.0 / 3.0; // multiplied, not divided: it runs every sample
         return (u - u * u * u * oneThird) * outputGain;
     }

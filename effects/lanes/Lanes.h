@@ -160,6 +160,16 @@ inline LanePair laneMin (LanePair a, LanePair b) noexcept { return _mm_min_pd (b
 inline double laneMax (double a, double b) noexcept { return std::max (a, b); }
 inline LanePair laneMax (LanePair a, LanePair b) noexcept { return _mm_max_pd (b, a); }
 
+// std::clamp (v, lo, hi) for lo <= hi: v < lo ? lo : (hi < v ? hi : v). Per
+// lane it is MAXPD (lo, MINPD (hi, v)): the minimum gives hi < v ? hi : v
+// (v itself when v is NaN), the maximum then lo > that ? lo : that, which is
+// lo exactly when v < lo. Two instructions where the selects take eight.
+inline double laneClamp (double v, double lo, double hi) noexcept { return std::clamp (v, lo, hi); }
+inline LanePair laneClamp (LanePair v, LanePair lo, LanePair hi) noexcept
+{
+    return _mm_max_pd (lo, _mm_min_pd (hi, v));
+}
+
 inline double laneAbs (double x) noexcept { return std::abs (x); }
 inline LanePair laneAbs (LanePair x) noexcept
 {

@@ -57,10 +57,7 @@ public:
         const W low = splat<W> (-1.0), high = splat<W> (1.0);
         W c = r;
         for (int stage = 0; stage < 4; ++stage)
-        {
-            const W bent = -2.0 * (c - c * c * c * oneThird);
-            c = select (bent < low, low, select (high < bent, high, bent));
-        }
+            c = laneClamp (-2.0 * (c - c * c * c * oneThird), low, high);
         return c;
     }
 
