@@ -133,7 +133,9 @@ TEST_P (AllModels, AMinuteAtFullFeedbackSettlesAtALevelAMusicianCanMonitor)
         ASSERT_TRUE (allFinite (out));
         const double settledRms = std::sqrt (energy (out, minute - lastSeconds, minute) / (double) lastSeconds);
         if (c.settledRmsBounded)
+        {
             EXPECT_LE (20.0 * std::log10 (settledRms), 3.0);
+        }
         EXPECT_LE (20.0 * std::log10 (peak (out, firstSeconds, minute)), 12.0);
     }
 }

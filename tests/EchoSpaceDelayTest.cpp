@@ -223,7 +223,7 @@ TEST (EchoSpaceDelay, RecordsARunOfSamplesAtOnceExactlyAsSampleBySample)
     {
         SCOPED_TRACE (c.what);
         const Settings settings = wetOnlySettings (c.delayMs, 0.8f, 0.6f, c.depth);
-        const size_t length = c.blockSize * 2 + 30000;
+        const size_t length = (size_t) c.blockSize * 2 + 30000;
         auto input = noise (length / 2, 0.6);
         input.resize (length, 0.0);
 
