@@ -157,7 +157,8 @@ void BasicAudioEffect<V>::settleGlides (Mask lanes) noexcept
 template <typename V>
 void BasicAudioEffect<V>::restartIfRequested() noexcept
 {
-    if (! restartRequested.exchange (false))
+    const int request = restartRequested.exchange (0);
+    if (request == 0)
         return;
 
     for (int lane = 0; lane < laneTotal; ++lane)
@@ -169,7 +170,8 @@ void BasicAudioEffect<V>::restartIfRequested() noexcept
         // a long silence.
         if (! lastChunkSilent[(size_t) lane])
         {
-            restartModel (lane, (int) std::lround (restartFadeMs * samplesPerMs));
+            if (request == everywhere)
+                restartModel (lane, (int) std::lround (restartFadeMs * samplesPerMs));
             continue;
         }
 

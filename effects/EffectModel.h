@@ -43,7 +43,15 @@ public:
     // (the glides other than the delay time's then land on their targets
     // too), otherwise with the modulation fading to its restarted values over
     // restartFadeMs. From any thread.
-    void restartModulation() noexcept { restartRequested.store (true); }
+    void restartModulation() noexcept { restartRequested.store (everywhere); }
+    // The same in the lanes whose block before was silent in and out only;
+    // elsewhere the modulation runs on. Never weakens a full restart
+    // requested before.
+    void restartModulationWhereSilent() noexcept
+    {
+        int none = 0;
+        restartRequested.compare_exchange_strong (none, whereSilent);
+    }
     static constexpr double restartFadeMs = 20.0;
 
     bool isPrepared() const noexcept { return prepared.load(); }
@@ -75,7 +83,9 @@ protected:
     double sampleRate = 48000.0;
     double samplesPerMs = 48.0;
     int blockSize = 32;
-    std::atomic<bool> restartRequested { false };
+    // A restart asked for: none (0), whereSilent or everywhere.
+    static constexpr int whereSilent = 1, everywhere = 2;
+    std::atomic<int> restartRequested { 0 };
     mutable std::mutex lock;
 
 private:

@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -185,9 +186,11 @@ void NebulonAudioProcessor::processSlots (double* const* channels, int numChanne
         // A slot being replaced or prepared passes this block unprocessed.
         if (guard.owns_lock() && slot.model != nullptr)
         {
-            if (restartPending[(size_t) channel])
+            if (restartPending[(size_t) channel] == TransportWatch::Restart::everywhere)
                 slot.model->restartModulation();
-            restartPending[(size_t) channel] = false;
+            else if (restartPending[(size_t) channel] == TransportWatch::Restart::whereSilent)
+                slot.model->restartModulationWhereSilent();
+            restartPending[(size_t) channel] = TransportWatch::Restart::none;
             slot.model->processLanes (serving.data() + channel, numSamples);
         }
     }
@@ -211,8 +214,10 @@ void NebulonAudioProcessor::followTransport (int numSamples) noexcept
         }
     }
 
-    if (transportWatch.restartsAt (playing, hasPosition, positionInSamples, numSamples))
-        restartPending = { true, true };
+    // A restart not yet delivered (a slot was busy) is never weakened.
+    const auto restart = transportWatch.restartsAt (playing, hasPosition, positionInSamples, numSamples);
+    for (auto& pending : restartPending)
+        pending = std::max (pending, restart);
 }
 
 template <typename Sample>

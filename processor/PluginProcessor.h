@@ -172,7 +172,7 @@ private:
 
     // Audio thread only: a restart is handed to a slot's model with its next block.
     TransportWatch transportWatch;
-    std::array<bool, 2> restartPending { false, false };
+    std::array<TransportWatch::Restart, 2> restartPending { TransportWatch::Restart::none, TransportWatch::Restart::none };
 
     // The parameters' live values in the order of parameterIds, looked up once:
     // the framework's lookup by ID builds a string, which the audio thread must not.

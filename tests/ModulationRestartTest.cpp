@@ -29,8 +29,12 @@ struct Block
     bool hasPosition;
     std::int64_t position;
     int length;
-    bool restarts;
+    TransportWatch::Restart restarts;
 };
+
+constexpr auto no = TransportWatch::Restart::none;
+constexpr auto yes = TransportWatch::Restart::everywhere;
+constexpr auto whereSilent = TransportWatch::Restart::whereSilent;
 
 // Renders n values of the source in blocks of blockSize.
 template <typename Source>
@@ -78,16 +82,16 @@ TEST (TransportWatch, RestartsWhenPlayStartsAndWhenThePositionJumpsWhilePlaying)
         std::vector<Block> blocks;
     };
     const Case cases[] {
-        { "never plays", { { false, true, 0, 512, false }, { false, true, 512, 512, false }, { false, false, 0, 512, false } } },
-        { "starts, then runs on", { { false, true, 0, 512, false }, { true, true, 0, 512, true }, { true, true, 512, 100, false }, { true, true, 612, 37, false }, { true, true, 649, 512, false } } },
-        { "plays from the first block", { { true, true, 4800, 256, true }, { true, true, 5056, 256, false } } },
-        { "loops back", { { true, true, 0, 512, true }, { true, true, 512, 512, false }, { true, true, 0, 512, true }, { true, true, 512, 512, false } } },
-        { "locates forward", { { true, true, 0, 512, true }, { true, true, 96000, 512, true } } },
-        { "stops and starts again where it stopped", { { true, true, 0, 512, true }, { false, true, 512, 512, false }, { true, true, 512, 512, true } } },
-        { "a clock held after the start: the restart waits for it to move", { { true, true, 0, 512, true }, { true, true, 0, 512, true }, { true, true, 0, 512, true }, { true, true, 512, 512, false }, { true, true, 1024, 512, false } } },
-        { "a clock held while playing on", { { true, true, 0, 512, true }, { true, true, 512, 512, false }, { true, true, 512, 512, false }, { true, true, 1024, 512, false } } },
-        { "a clock held after a loop's jump", { { true, true, 0, 512, true }, { true, true, 512, 512, false }, { true, true, 0, 256, true }, { true, true, 0, 512, true }, { true, true, 512, 512, false } } },
-        { "no position: starts only", { { true, false, 0, 512, true }, { true, false, 0, 512, false }, { true, true, 7, 512, false }, { true, true, 9, 512, true } } },
+        { "never plays", { { false, true, 0, 512, no }, { false, true, 512, 512, no }, { false, false, 0, 512, no } } },
+        { "starts, then runs on", { { false, true, 0, 512, no }, { true, true, 0, 512, yes }, { true, true, 512, 100, no }, { true, true, 612, 37, no }, { true, true, 649, 512, no } } },
+        { "plays from the first block", { { true, true, 4800, 256, yes }, { true, true, 5056, 256, no } } },
+        { "loops back", { { true, true, 0, 512, yes }, { true, true, 512, 512, no }, { true, true, 0, 512, yes }, { true, true, 512, 512, no } } },
+        { "locates forward", { { true, true, 0, 512, yes }, { true, true, 96000, 512, yes } } },
+        { "stops and starts again where it stopped", { { true, true, 0, 512, yes }, { false, true, 512, 512, no }, { true, true, 512, 512, yes } } },
+        { "a clock held after the start: the restart waits for it to move", { { true, true, 0, 512, yes }, { true, true, 0, 512, whereSilent }, { true, true, 0, 512, whereSilent }, { true, true, 512, 512, no }, { true, true, 1024, 512, no } } },
+        { "a clock held while playing on", { { true, true, 0, 512, yes }, { true, true, 512, 512, no }, { true, true, 512, 512, no }, { true, true, 1024, 512, no } } },
+        { "a clock held after a loop's jump", { { true, true, 0, 512, yes }, { true, true, 512, 512, no }, { true, true, 0, 256, yes }, { true, true, 0, 512, whereSilent }, { true, true, 512, 512, no } } },
+        { "no position: starts only", { { true, false, 0, 512, yes }, { true, false, 0, 512, no }, { true, true, 7, 512, no }, { true, true, 9, 512, yes } } },
     };
 
     for (const auto& c : cases)
@@ -185,5 +189,36 @@ TEST (ModulationRestart, EveryModelRestartedAfterSilenceSoundsTheSameHoweverLong
             EXPECT_EQ (renderAfter (48000 + 5, true, channel), fresh);
             EXPECT_NE (renderAfter (48000 + 5, false, channel), fresh) << "runs free without a restart";
         }
+    }
+}
+
+// The restart repeated while a host's clock is held: it lands where the block
+// before was silent, as a full restart does there; where echoes ring it leaves
+// the modulation running, so no second restart steps within the first one's
+// fade.
+TEST (ModulationRestart, ARestartWhereSilentLandsAfterSilenceAndLeavesRingingEchoesAlone)
+{
+    const auto input = noise (9600, 0.5, 4);
+    for (const int effect : registeredEffects())
+    {
+        SCOPED_TRACE (effectDisplayNames[(size_t) effect - 1]);
+        auto renderAfter = [&] (const std::vector<double>& before, int request) {
+            auto model = createEffectModel (effect);
+            load (*model, rate, 256, wetOnlySettings (30.0f, 0.6f, 0.5f, 0.8f));
+            run (*model, before, 256);
+            if (request == 1)
+                model->restartModulationWhereSilent();
+            else if (request == 2)
+                model->restartModulation();
+            return run (*model, input, 256);
+        };
+
+        const std::vector<double> silence (4800 + 3, 0.0);
+        EXPECT_EQ (renderAfter (silence, 1), renderAfter (silence, 2)) << "after silence";
+        EXPECT_NE (renderAfter (silence, 1), renderAfter (silence, 0)) << "after silence";
+
+        const auto ringing = noise (4800 + 3, 0.5, 5);
+        EXPECT_EQ (renderAfter (ringing, 1), renderAfter (ringing, 0)) << "over ringing echoes";
+        EXPECT_NE (renderAfter (ringing, 2), renderAfter (ringing, 0)) << "over ringing echoes";
     }
 }
